@@ -1,0 +1,12 @@
+// Stand-ins for the bridge operations that the launcher already calls. Each
+// keeps the contract the launcher relies on and does no more; the channel
+// bridge replaces them.
+#include "bridge/Channel.h"
+
+namespace Launcher {
+
+void Channel::Init() {}
+
+void Channel::EnsureClassSetUp() {}
+
+}  // namespace Launcher

@@ -1,0 +1,408 @@
+// LauncherMain: the spine — creation, the first frame, the per-frame step in
+// its order (fitting cadence, back key, the action of every state, the
+// download watchdog, the error-state retries), the updater start, and the
+// small public operations.
+#include "launcher/LauncherMain.h"
+
+#include <optional>
+
+#include "bridge/Channel.h"
+#include "launcher/ChannelConfig.h"
+#include "launcher/DataComponent.h"
+#include "launcher/FileMgr.h"
+#include "launcher/PlatformUtil.h"
+#include "launcher/RegetHttp.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Values.h"
+#include "platform/json/Json.h"
+#include "platform/net/DownloadObject.h"
+#include "platform/ui/Text.h"
+
+namespace Launcher {
+
+std::int32_t LauncherMain::S_LAUNCHER_VER = 3000;
+LauncherMain* LauncherMain::s_Instance = nullptr;
+std::shared_ptr<engine::json::Node> LauncherMain::m_ConfigData;
+engine::Ref<engine::SceneObject> LauncherMain::s_MainBhvObj;
+bool LauncherMain::g_AutoFitScreenResolution = true;
+bool LauncherMain::s_EnvIsTest = false;
+std::string LauncherMain::m_ApkUrl;
+std::string LauncherMain::m_IosUrl;
+std::string LauncherMain::m_TaptapUrl;
+std::map<std::string, std::vector<std::uint8_t>> LauncherMain::s_assetDatas;
+float LauncherMain::TIMEOUT_CHECKER = 120.0f;
+
+LauncherMain::LauncherMain() : m_LoadingTimeOut(TIMEOUT_CHECKER) {}
+
+LauncherMain::~LauncherMain() {
+  if (s_Instance == this) s_Instance = nullptr;
+}
+
+// ---- public operations -------------------------------------------------------
+
+void LauncherMain::SetState(LoadState newState) {
+  engine::Log("state: " + ToString(state) + " -> " + ToString(newState));
+  state = newState;
+}
+
+void LauncherMain::SetErrorState(LoadState newErrorState, float resetTime) {
+  SetState(newErrorState);
+  m_ResetTime = engine::Time::RealtimeSinceStartup() + resetTime;
+}
+
+void LauncherMain::ReportEvent(const std::string& evtId, const std::string& val) {
+  // Step events go nowhere: the record is built and dropped.
+  const engine::json::NodePtr record = engine::json::MakeObject();
+  record->Set("evt", engine::json::MakeString(evtId));
+  record->Set("val", engine::json::MakeString(val));
+}
+
+void LauncherMain::DelayCall(float delayTime, std::function<void()> call) {
+  StartRoutine(DelayRoutine(delayTime, std::move(call)));
+}
+
+engine::Routine LauncherMain::DelayRoutine(float delayTime, std::function<void()> call) {
+  if (delayTime <= 0.002f) {
+    co_await engine::NextFrame{};
+  } else {
+    co_await engine::Seconds{delayTime};
+  }
+  if (call) call();
+}
+
+std::int32_t LauncherMain::GetResVersion(bool isLocal) {
+  const FileMgr* manifest = isLocal ? localFileMgr.get() : serverFileMgr.get();
+  return manifest ? manifest->GetVerNum() : 0;
+}
+
+void LauncherMain::ResetChannelInfo() { Channel::EnsureClassSetUp(); }
+
+// ---- engine hooks ----------------------------------------------------------
+
+void LauncherMain::Created() {
+  g_AutoFitScreenResolution = true;
+  Channel::Init();
+}
+
+void LauncherMain::FirstFrame() {
+  s_Instance = this;
+  m_FullCarema = engine::SceneObject::Find("fullCamera");
+  if (g_AutoFitScreenResolution) AutoFitMobileScreenResolution();
+  GamePlugin::DataComponent::OnObject(Owner()).AddObject("CHANNELID", ChannelConfig::CHANNEL_ID);
+  engine::Application::SetSleepTimeout(engine::kSleepNever);
+  if (USE_REGETHTTP) TIMEOUT_CHECKER = 30.0f;
+  m_Timer = engine::Time::TimeSinceStart();
+  engine::Log("persistentDataPath Path>>> " + engine::Application::PersistentDataPath());
+  engine::Log("dataPath >>> " + engine::Application::DataPath() + " Time " +
+              engine::FormatNumber(m_Timer));
+  if (engine::Application::GetPlatform() == engine::Platform::IOS) {
+    InitLoadingUi();
+  } else {
+    SetState(LoadState::RefreshBgCamera);
+  }
+  if (engine::SceneObject* canvas = engine::SceneObject::Find("MainCanvas")) {
+    engine::SceneObject* version = canvas->GetTransform().Find("Version");
+    m_VersionText = version ? version->GetComponent<engine::Text>() : nullptr;
+  }
+}
+
+void LauncherMain::Paused(bool paused) {
+  engine::Log(std::string("LauncherMain paused: ") + (paused ? "True" : "False"));
+}
+
+void LauncherMain::Frame() {
+  FitCameras();
+  HandleBackKey();
+  ActOnState();
+}
+
+// ---- the per-frame step ------------------------------------------------------
+
+void LauncherMain::FitCameras() {
+  if (g_AutoFitScreenResolution) {
+    const float now = engine::Time::RealtimeSinceStartup();
+    if (now - 2.0f > m_MobileScreenFitTime) {
+      m_MobileScreenFitTime = now;
+      PlatformUtil::AutoFitMobileScreenResolution();
+    }
+  } else if (!engine::Application::IsEditor() && m_WinAutoSetWinSize) {
+    PlatformUtil::AutoFitWinScreenResolution();
+  }
+}
+
+void LauncherMain::HandleBackKey() {
+  if (!m_QuitAlert || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
+  if (state != LoadState::Finished && ChannelConfig::CHANNEL_ID == "jxun") {
+    engine::SceneObject* flag = engine::SceneObject::Find("OnJiaoxunSdkExit");
+    engine::Text* text = flag ? flag->GetComponent<engine::Text>() : nullptr;
+    if (text && text->text == "true") {
+      Owner().SendMessage("OnCmdQuit", ChannelConfig::CHANNEL_ID);
+      engine::Log(" >> LauncherMain useSDkExitWindow = " + text->text);
+      return;
+    }
+  }
+  if (m_QuitAlert->ActiveInHierarchy()) {
+    engine::Application::CancelQuit();
+  } else {
+    m_QuitAlert->SetActive(true);
+  }
+}
+
+void LauncherMain::ActOnState() {
+  switch (state) {
+    case LoadState::CheckLauncherUpdateVersion: return StartCheck("检测更新器版本", "LauncherUpdate");
+    case LoadState::CheckLauncherSelfVersion: return StartCheck("检测客户端版本", "Launcher");
+    case LoadState::CheckGameVersion: return StartCheck("检测游戏版本", "AssetsBundles");
+    case LoadState::LoadFiles: return LoadFilesStep();
+    case LoadState::LoadPatchOK: return LoadPatchOKStep();
+    case LoadState::InLoading: return WatchDownload();
+    case LoadState::ReflectionDll: return ReflectionDllStep();
+    case LoadState::RefreshBgCamera:
+      ReportEvent("STEP", "Warning");
+      StartRoutine(RefreshBgCamera());
+      return SetState(LoadState::Idle);
+    case LoadState::RefreshLauncherUi:
+      StartRoutine(ReLoadLoadingUi());
+      return SetState(LoadState::Idle);
+    case LoadState::StartLauncherUpdate:
+      if (m_SubDirName == "Launcher") StartLauncherUpdater();
+      return;
+    case LoadState::Finished:
+      if (m_SubDirName == "LauncherUpdate") StartLauncherUpdater();
+      return;
+    case LoadState::WaitingDownLoadThread: return WaitingDownLoadThreadStep();
+    case LoadState::LoadConfigError: return RetryConfig();
+    case LoadState::LoadServerFilesIniError: return RetryServerFiles();
+    case LoadState::LoadPatchError: return RestartAfterPatchError();
+    default: return;  // Idle, Exit, Error and any other value
+  }
+}
+
+void LauncherMain::StartCheck(const char* title, const char* subDir) {
+  SetTitle(title);
+  SetTip("");
+  SetError("");
+  SetState(LoadState::Idle);
+  serverFileMgr.reset();
+  localFileMgr.reset();
+  m_SubDirName = subDir;
+  StartRoutine(loadServerFileMgr());
+}
+
+void LauncherMain::WriteLocalManifestWithServerVersion() {
+  if (!localFileMgr || !serverFileMgr) {
+    engine::LogWarning("LauncherMain: no manifest to record (local or server manifest missing)");
+    return;
+  }
+  localFileMgr->SetVerNum(serverFileMgr->GetVerNum());
+  localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+}
+
+void LauncherMain::LoadFilesStep() {
+  m_CurPatchSize = 0;
+  std::string subPath;
+  const std::optional<std::string> next = localFileMgr ? localFileMgr->GetUpdateFilePath(subPath)
+                                                      : std::optional<std::string>();
+  if (!next) {
+    StopAllRoutines();
+    m_CurWebLoad.reset();
+    WriteLocalManifestWithServerVersion();
+    SetError("");
+    SetState(LoadState::LoadPatchOK);
+    ReportEvent("STEP", "DownPatchEnd");
+    m_CurPatchCount = m_TotalPatchCount;
+    m_CurBytes = m_PreBytes = m_TotalBytes;
+    SetTotalProgress();
+    SetTip("下载完成");
+    return;
+  }
+  const std::string& fname = *next;
+  m_CurPatchSize = serverFileMgr ? serverFileMgr->GetFileSizeFromConfig(subPath, fname) : 0;
+  StopAllRoutines();
+  m_CurWebLoad.reset();
+  if (USE_REGETHTTP && m_CurRegetHttp) {
+    m_CurRegetHttp->Close();
+    SetState(LoadState::WaitingDownLoadThread);
+    m_WtSubPath = subPath;
+    m_WtFname = fname;
+  } else {
+    SwitchToInLoading(subPath, fname);
+  }
+}
+
+void LauncherMain::LoadPatchOKStep() {
+  SetTitle("更新完成");
+  SetError("");
+  WriteLocalManifestWithServerVersion();
+  ReportEvent("STEP", "UpdatePatchEnd");
+  if (m_SubDirName == "LauncherUpdate") {
+    SetState(LoadState::Finished);
+  } else if (m_SubDirName == "Launcher") {
+    SetState(LoadState::StartLauncherUpdate);
+  } else {
+    SetState(LoadState::ReflectionDll);
+  }
+}
+
+void LauncherMain::ReflectionDllStep() {
+  if (m_VersionText) {
+    if (SKIP_UPDATA) m_VersionText->text = "SkipCheck";
+    if (localFileMgr) m_VersionText->text = "V" + std::to_string(localFileMgr->GetVerNum());
+  } else {
+    engine::LogWarning("LauncherMain: the scene has no \"MainCanvas/Version\" text for the version label");
+  }
+  DestroyLoadingUi();
+  if (engine::SceneObject* entry = engine::SceneObject::Find("MainBehaviour")) {
+    if (engine::SceneObject* main = entry->GetTransform().Find("main")) s_MainBhvObj = main;
+  }
+  StartRoutine(loadDllScript());
+  ReportEvent("STEP", "LoadGameDll");
+  SetState(LoadState::Finished);
+}
+
+void LauncherMain::WaitingDownLoadThreadStep() {
+  if (!USE_REGETHTTP || !m_CurRegetHttp || !m_CurRegetHttp->m_HasComplete.load(std::memory_order_acquire)) {
+    return;
+  }
+  m_CurRegetHttp.reset();
+  SwitchToInLoading(m_WtSubPath, m_WtFname);
+}
+
+// ---- the download watchdog ---------------------------------------------------
+
+void LauncherMain::WatchDownload() {
+  m_LoadingProgressCheckTimer -= engine::Time::DeltaTime();
+  if (m_LoadingProgressCheckTimer >= 0) return;
+  m_LoadingProgressCheckTimer = 1;
+  if (USE_REGETHTTP) {
+    if (!m_CurRegetHttp) {
+      m_LoadingTimeOut -= 1;
+    } else {
+      const float progress = m_CurRegetHttp->m_Progress.load();
+      if (progress != m_PreProgress) {
+        UpdateProgress(progress / 100);
+        m_LoadingTimeOut = TIMEOUT_CHECKER;
+      } else {
+        m_LoadingTimeOut -= 1;
+      }
+      m_PreProgress = progress;
+      if (m_CurRegetHttp->m_HasComplete.load(std::memory_order_acquire)) {
+        UpdateProgress(progress / 100);
+        const std::shared_ptr<RegetHttp> job = m_CurRegetHttp;  // verification may replace it
+        VerifySavedFile(job->m_SubPath, job->m_Fname, job->m_Length.load(), job->m_Url);
+      }
+    }
+  } else if (!m_CurWebLoad) {
+    m_LoadingTimeOut -= 1;
+  } else {
+    const float progress = m_CurWebLoad->Progress();
+    if (progress != m_PreProgress) {
+      UpdateProgress(progress);
+      m_LoadingTimeOut = TIMEOUT_CHECKER;
+    } else {
+      m_LoadingTimeOut -= 1;
+    }
+    m_PreProgress = progress;
+  }
+  if (m_LoadingTimeOut <= 0) {
+    SetTip("下载超时");
+    BeginToLoadPath(false);
+  }
+}
+
+// ---- retries of the error states ---------------------------------------------
+
+std::optional<std::int32_t> LauncherMain::TakeRetry() {
+  if (!(m_ResetTime > 0) || engine::Time::RealtimeSinceStartup() < m_ResetTime) return std::nullopt;
+  engine::Log("ResetAfterError state=" + ToString(state));
+  const std::int32_t n = m_GetServerIniFailCounter;
+  m_ResetTime = 0;
+  USE_CDN_IP = (n % 2) != 0;
+  m_GetServerIniFailCounter = n + 1;
+  return n;
+}
+
+void LauncherMain::RetryConfig() {
+  const std::optional<std::int32_t> n = TakeRetry();
+  if (!n) return;
+  if (*n > 10) {
+    if (engine::Application::GetPlatform() == engine::Platform::IOS) {
+      SetTip("检查资源失败,请重新启动游戏!");
+      engine::LogError("多次检查资源更新失败, (读取 LauncherConfig.json / qh.json)");
+    } else {
+      SetTip("检查资源更新失败,跳过更新!");
+      SKIP_UPDATA = true;
+      engine::LogError("多次检查资源更新失败,跳过更新 (读取 LauncherConfig.json / qh.json)");
+      ReportEvent("STEP", "NetErrorSkipUpdate");
+    }
+  }
+  InitUpdate();
+  ReportEvent("STEP", "LoadConfigError");
+}
+
+void LauncherMain::RetryServerFiles() {
+  const std::optional<std::int32_t> n = TakeRetry();
+  if (!n) return;
+  if (*n > 10) {
+    USE_CDN_IP = false;
+    SetState(LoadState::ReflectionDll);
+    engine::Log("多次获取资源服务器files失败,跳过更新 (读取files.ini)");
+    ReportEvent("STEP", "NetErrorSkipUpdate2");
+    return;
+  }
+  const std::string failed = m_SubDirName;
+  m_SubDirName = "";
+  if (failed == "LauncherUpdate") {
+    SetState(LoadState::CheckLauncherUpdateVersion);
+  } else if (failed == "Launcher") {
+    SetState(LoadState::CheckLauncherSelfVersion);
+  } else {
+    SetState(LoadState::CheckGameVersion);
+  }
+  ReportEvent("STEP", "ReCheckGameVersion");
+}
+
+void LauncherMain::RestartAfterPatchError() {
+  if (m_CurrentDownloadFilesCount > 0 && localFileMgr) {
+    localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+    m_CurrentDownloadFilesCount = 0;
+  }
+  USE_CDN_IP = false;
+  InitUpdate();
+  ReportEvent("STEP", "LoadPatchError3");
+}
+
+// ---- the updater program -----------------------------------------------------
+
+void LauncherMain::StartLauncherUpdater() {
+  SetState(LoadState::Exit);
+  SetTitle("启动更新器");
+  SetTip("");
+  const auto& args = engine::Application::CommandLineArgs();
+  std::string arguments;
+  if (args.size() >= 2) {
+    for (const std::string& arg : args) arguments += arg + " ";
+  }
+  const std::string folder = engine::Application::DataPath() + "/../LauncherUpdate/windows";
+  engine::Application::StartProcess({folder + "/LauncherUpdate.exe", arguments, folder});
+  engine::Application::Quit();
+}
+
+// ---- registration ------------------------------------------------------------
+
+void RegisterLauncherComponents() {
+  engine::ComponentRegistry::Register<LauncherMain>("Launcher.LauncherMain")
+      .Field("SKIP_UPDATA", &LauncherMain::SKIP_UPDATA)
+      .Field("m_SkipLauncherUpdate", &LauncherMain::m_SkipLauncherUpdate)
+      .Field("USE_CDN_IP", &LauncherMain::USE_CDN_IP)
+      .Field("m_CdnIp", &LauncherMain::m_CdnIp)
+      .Field("m_CdnUrl", &LauncherMain::m_CdnUrl);
+  engine::ComponentRegistry::Register<GamePlugin::DataComponent>("GamePlugin.DataComponent");
+}
+
+}  // namespace Launcher

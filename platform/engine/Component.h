@@ -1,0 +1,91 @@
+// Component and Behaviour: the parts that scene objects carry.
+//
+// Lifecycle hooks, in the order the engine calls them:
+//   Created     — once, when the component exists on an object that is active
+//                 in the hierarchy (deferred until the object first becomes so)
+//   Enabled     — the behaviour became enabled and its object active
+//   FirstFrame  — once, before its first per-frame step
+//   Frame       — the per-frame step
+//   AfterFrame  — once every behaviour's per-frame step has run
+//   DrawGui     — the immediate-mode GUI pass
+//   Paused(b)   — the app was paused (true) or resumed (false)
+//   Disabled    — the behaviour was disabled or its object deactivated
+//   Destroyed   — once, when the component is destroyed (end of frame)
+// An exception thrown by a hook is caught and logged at the "Exception"
+// level; the frame goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Receivers.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  SceneObject& Owner() const { return *owner_; }
+  // The class's table of methods reachable by name (messages, Invoke).
+  virtual const ReceiverTable& Receivers() const { return ReceiverTable::None(); }
+  // The component's type name, for logs: the registry's name when it has one.
+  virtual std::string TypeName() const;
+
+  // Destroys this component at the end of the frame.
+  static void Destroy(Component& component, float delaySeconds = 0);
+
+ protected:
+  Component() = default;
+  virtual void Created() {}
+  virtual void Destroyed() {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class Behaviour;
+  SceneObject* owner_ = nullptr;
+  bool created_ = false;
+  bool destroyed_ = false;
+};
+
+class Behaviour : public Component {
+ public:
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine on this behaviour; it runs at once up to its first wait.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineId id) const;
+
+  // Calls the method of this class named `method` (its receiver table) after
+  // `delaySeconds` of game time; a name with no method is logged when due.
+  void Invoke(std::string method, float delaySeconds);
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+ protected:
+  virtual void Enabled() {}
+  virtual void FirstFrame() {}
+  virtual void Frame() {}
+  virtual void AfterFrame() {}
+  virtual void DrawGui() {}
+  virtual void Paused(bool /*paused*/) {}
+  virtual void Disabled() {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool enabledHookRan_ = false;  // Enabled ran without a matching Disabled
+};
+
+}  // namespace engine

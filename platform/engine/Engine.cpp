@@ -1,0 +1,366 @@
+// The engine run: the frame's passes, the routine scheduler, delayed
+// invocations and end-of-frame destruction.
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Errors.h"
+#include "platform/engine/Hooks.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+}  // namespace
+
+struct Engine::Pass {
+  std::string name;
+  std::function<void()> own;
+  std::vector<std::pair<int, std::function<void()>>> joined;
+};
+
+struct Engine::RoutineSlot {
+  RoutineId id = 0;
+  Ref<Behaviour> owner;
+  Routine::Handle handle;
+  bool running = false;
+  bool stopped = false;
+};
+
+struct Engine::Invocation {
+  Ref<Behaviour> owner;
+  std::string method;
+  double due = 0;
+};
+
+struct Engine::PendingDestroy {
+  Ref<SceneObject> object;
+  Ref<Component> component;
+  double due = 0;
+};
+
+Engine::Engine(const Clock& clock) : clock_(clock) {
+  assert(!g_current && "only one engine runs at a time");
+  g_current = this;
+  SetMainThread();
+  Time::Start(&clock_);
+  Input::Reset();
+  passes_ = {
+      {"time", [] { Time::BeginFrame(); Input::Sample(); }, {}},
+      {"network", nullptr, {}},
+      {"first-frame", [this] { RunFirstFramePass(); }, {}},
+      {"frame", [this] { RunFramePass(); }, {}},
+      {"routines", [this] { RunRoutinePass(); }, {}},
+      {"tweens", nullptr, {}},
+      {"after-frame", [this] { RunAfterFramePass(); }, {}},
+      {"gui", [this] { RunGuiPass(); }, {}},
+      {"destroy", [this] { RunDestroyNow(); }, {}},
+  };
+}
+
+Engine::~Engine() {
+  scene_.Clear();
+  for (auto& slot : routines_) {
+    if (slot->handle) slot->handle.destroy();
+  }
+  routines_.clear();
+  Time::Stop();
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::RunFrame() {
+  for (std::size_t i = 0; i < passes_.size(); ++i) {
+    if (passes_[i].own) passes_[i].own();
+    const auto joined = passes_[i].joined;  // work may join or leave meanwhile
+    for (const auto& [id, work] : joined) {
+      try {
+        work();
+      } catch (const std::exception& e) {
+        LogException(e, "pass \"" + passes_[i].name + "\"");
+      }
+    }
+  }
+}
+
+int Engine::JoinPass(std::string_view pass, std::function<void()> work) {
+  for (Pass& p : passes_) {
+    if (p.name == pass) {
+      p.joined.emplace_back(nextPassHook_, std::move(work));
+      return nextPassHook_++;
+    }
+  }
+  throw ArgumentError("ENGINE: no frame pass named \"" + std::string(pass) + "\"");
+}
+
+void Engine::LeavePass(int id) {
+  for (Pass& p : passes_) {
+    std::erase_if(p.joined, [id](const auto& entry) { return entry.first == id; });
+  }
+}
+
+void Engine::Register(Behaviour& behaviour) { behaviours_.emplace_back(&behaviour); }
+
+std::vector<Ref<Behaviour>> Engine::LiveBehaviours() {
+  std::erase_if(behaviours_, [](const Ref<Behaviour>& b) { return !b; });
+  return behaviours_;
+}
+
+void Engine::SetPaused(bool paused) {
+  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
+    if (Behaviour* b = ref.Get(); b && b->created_ && !b->destroyed_) {
+      detail::CallHook(*b, "Paused", [b, paused] { b->Paused(paused); });
+    }
+  }
+}
+
+// ---- behaviour passes -------------------------------------------------------
+
+void Engine::RunFirstFramePass() {
+  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
+    Behaviour* b = ref.Get();
+    if (!b || b->started_ || !b->IsActiveAndEnabled()) continue;
+    b->started_ = true;
+    detail::CallHook(*b, "FirstFrame", [b] { b->FirstFrame(); });
+  }
+}
+
+void Engine::RunFramePass() {
+  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
+    Behaviour* b = ref.Get();
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    detail::CallHook(*b, "Frame", [b] { b->Frame(); });
+  }
+}
+
+void Engine::RunAfterFramePass() {
+  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
+    Behaviour* b = ref.Get();
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    detail::CallHook(*b, "AfterFrame", [b] { b->AfterFrame(); });
+  }
+}
+
+void Engine::RunGuiPass() {
+  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
+    Behaviour* b = ref.Get();
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    detail::CallHook(*b, "DrawGui", [b] { b->DrawGui(); });
+  }
+}
+
+// ---- routines ---------------------------------------------------------------
+
+RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
+  if (!routine) return 0;
+  if (!owner.Owner().ActiveInHierarchy() || owner.destroyed_) {
+    LogError("ENGINE: a routine cannot start on " + owner.TypeName() + " at " +
+             SceneObject::Describe(&owner.Owner()) + ": its object is inactive");
+    return 0;
+  }
+  auto slot = std::make_unique<RoutineSlot>();
+  slot->id = nextRoutine_++;
+  slot->owner = &owner;
+  slot->handle = routine.Take();
+  RoutineSlot& ref = *slot;
+  routines_.push_back(std::move(slot));
+  const RoutineId id = ref.id;
+  Resume(ref);
+  return id;
+}
+
+void Engine::Resume(RoutineSlot& slot) {
+  slot.running = true;
+  slot.handle.promise().ready = nullptr;
+  slot.handle.resume();
+  slot.running = false;
+  if (auto error = slot.handle.promise().error) {
+    slot.handle.promise().error = nullptr;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      Behaviour* owner = slot.owner.Get();
+      LogException(e, owner ? "a routine of " + owner->TypeName() + " on " +
+                                  SceneObject::Describe(&owner->Owner())
+                            : std::string("a routine"));
+    } catch (...) {
+      LogMessage(LogType::Exception, "unknown exception (in a routine)");
+    }
+  }
+  if (slot.stopped || slot.handle.done()) Finish(slot);
+}
+
+void Engine::Finish(RoutineSlot& slot) {
+  if (slot.running) {
+    slot.stopped = true;  // destroyed once it suspends
+    return;
+  }
+  if (slot.handle) {
+    Routine::Handle handle = std::exchange(slot.handle, {});
+    handle.destroy();  // releases the routine's locals
+  }
+}
+
+void Engine::StopRoutine(RoutineId id) {
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->id == id && routines_[i]->handle) Finish(*routines_[i]);
+  }
+}
+
+void Engine::StopAllRoutines(const Behaviour& owner) {
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& slot = *routines_[i];
+    if (slot.handle && slot.owner.Id() == owner.Id()) Finish(slot);
+  }
+}
+
+bool Engine::IsRoutineRunning(RoutineId id) const {
+  for (const auto& slot : routines_) {
+    if (slot->id == id) return slot->handle && !slot->stopped;
+  }
+  return false;
+}
+
+std::size_t Engine::RoutineCount() const {
+  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) {
+    return s->handle && !s->stopped;
+  }));
+}
+
+void Engine::RunRoutinePass() {
+  const std::size_t count = routines_.size();  // routines started now wait for the next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineSlot& slot = *routines_[i];
+    if (!slot.handle || slot.stopped) continue;
+    if (!slot.owner) {
+      Finish(slot);
+      continue;
+    }
+    const auto& ready = slot.handle.promise().ready;
+    if (!ready || ready()) Resume(slot);
+  }
+  std::erase_if(routines_, [](const auto& s) { return !s->handle && !s->running; });
+  RunInvocations();
+}
+
+// ---- delayed invocation -----------------------------------------------------
+
+void Engine::Invoke(Behaviour& owner, std::string method, float delaySeconds) {
+  invocations_.push_back({&owner, std::move(method), Time::GameNow() + delaySeconds});
+}
+
+void Engine::CancelInvoke(const Behaviour& owner) {
+  std::erase_if(invocations_, [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
+}
+
+bool Engine::IsInvoking(const Behaviour& owner) const {
+  return std::any_of(invocations_.begin(), invocations_.end(),
+                     [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
+}
+
+void Engine::RunInvocations() {
+  const double now = Time::GameNow();
+  std::vector<Invocation> due;
+  std::erase_if(invocations_, [&](Invocation& i) {
+    if (!i.owner) return true;
+    if (i.due > now) return false;
+    due.push_back(std::move(i));
+    return true;
+  });
+  for (const Invocation& call : due) {
+    Behaviour* b = call.owner.Get();
+    if (!b) continue;
+    const ReceiverTable::Handler* handler = b->Receivers().Find(call.method);
+    if (!handler) {
+      LogError("ENGINE: Invoke \"" + call.method + "\": " + b->TypeName() + " on " +
+               SceneObject::Describe(&b->Owner()) + " has no method of that name");
+      continue;
+    }
+    detail::CallHook(*b, call.method.c_str(), [&] { (*handler)(*b, std::string()); });
+  }
+}
+
+// ---- destruction ------------------------------------------------------------
+
+void Engine::DestroyLater(SceneObject& object, float delaySeconds) {
+  destroys_.push_back({&object, nullptr, Time::GameNow() + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::DestroyLater(Component& component, float delaySeconds) {
+  destroys_.push_back({nullptr, &component, Time::GameNow() + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::RunDestroyNow() {
+  // Destroyed hooks may destroy more; those due now go in the same pass.
+  for (int round = 0; round < 16; ++round) {
+    const double now = Time::GameNow();
+    std::vector<PendingDestroy> due;
+    std::erase_if(destroys_, [&](PendingDestroy& d) {
+      if (!d.object && !d.component) return true;
+      if (d.due > now) return false;
+      due.push_back(d);
+      return true;
+    });
+    if (due.empty()) return;
+    for (const PendingDestroy& d : due) {
+      if (SceneObject* o = d.object.Get()) DestroyObject(*o);
+      if (Component* c = d.component.Get()) DestroyComponent(*c);
+    }
+  }
+}
+
+void Engine::DestroyComponent(Component& component) {
+  if (component.destroyed_) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    StopAllRoutines(*b);
+    CancelInvoke(*b);
+    if (b->enabledHookRan_) {
+      b->enabledHookRan_ = false;
+      detail::CallHook(*b, "Disabled", [b] { b->Disabled(); });
+    }
+  }
+  component.destroyed_ = true;
+  if (component.created_) detail::CallHook(component, "Destroyed", [&] { component.Destroyed(); });
+  component.Owner().RemoveDestroyedComponents();
+}
+
+void Engine::DestroyObject(SceneObject& object) {
+  if (object.destroyPending_) return;
+  if (object.ActiveInHierarchy()) object.Sleep();
+  object.destroyPending_ = true;
+  // Destroyed hooks, this object first, then its children.
+  std::vector<Ref<Component>> doomed;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    o.destroyPending_ = true;
+    for (const auto& c : o.components_) doomed.emplace_back(c.get());
+    for (const auto& child : o.transform_.children_) collect(*child);
+  };
+  collect(object);
+  for (const Ref<Component>& ref : doomed) {
+    Component* c = ref.Get();
+    if (!c || c->destroyed_) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      StopAllRoutines(*b);
+      CancelInvoke(*b);
+    }
+    c->destroyed_ = true;
+    if (c->created_) detail::CallHook(*c, "Destroyed", [c] { c->Destroyed(); });
+  }
+  auto& siblings = object.transform_.parent_ ? object.transform_.parent_->transform_.children_
+                                             : scene_.roots_;
+  std::erase_if(siblings, [&object](const auto& p) { return p.get() == &object; });
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// Engine: one run of the engine — the scene, the frame and its passes, the
+// routine scheduler, delayed invocations and end-of-frame destruction. One
+// engine exists at a time (Engine::Current); the player and the test scene
+// make it. Main thread only.
+//
+// The frame is a list of named passes, in this order:
+//   "time"        advance time, sample input
+//   "network"     poll network transfers (services join here)
+//   "first-frame" FirstFrame of behaviours that have not had it
+//   "frame"       the per-frame step (Frame)
+//   "routines"    resume routines and delayed invocations whose wait is over
+//   "tweens"      tweening (services join here)
+//   "after-frame" AfterFrame
+//   "gui"         DrawGui
+//   "destroy"     destroy what was destroyed during the frame, and what is due
+// A service joins a pass with JoinPass; its work runs after the pass's own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class SceneObject;
+
+class Engine {
+ public:
+  // Starts a run on `clock` (which must outlive the engine).
+  explicit Engine(const Clock& clock);
+  // Destroys the scene (its hooks run) and ends the run.
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; asserts that one exists.
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  Scene& GetScene() { return scene_; }
+  void RunFrame();
+  // Calls Paused(paused) on every live behaviour.
+  void SetPaused(bool paused);
+
+  // Adds `work` to the named pass; returns an id for LeavePass.
+  int JoinPass(std::string_view pass, std::function<void()> work);
+  void LeavePass(int id);
+
+  // Scheduler (Behaviour's routine and invoke calls land here).
+  RoutineId StartRoutine(Behaviour& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines(const Behaviour& owner);
+  bool IsRoutineRunning(RoutineId id) const;
+  std::size_t RoutineCount() const;
+  void Invoke(Behaviour& owner, std::string method, float delaySeconds);
+  void CancelInvoke(const Behaviour& owner);
+  bool IsInvoking(const Behaviour& owner) const;
+
+  // End-of-frame destruction (SceneObject::Destroy, Component::Destroy).
+  void DestroyLater(SceneObject& object, float delaySeconds);
+  void DestroyLater(Component& component, float delaySeconds);
+
+  // Destroys now what is due (the destroy pass; also used to clear the scene).
+  void RunDestroyNow();
+
+  // Engine side: a behaviour was added (it joins the frame from the next pass).
+  void Register(Behaviour& behaviour);
+
+ private:
+  struct Pass;
+  struct RoutineSlot;
+  struct Invocation;
+  struct PendingDestroy;
+
+  void RunFirstFramePass();
+  void RunFramePass();
+  void RunRoutinePass();
+  void RunInvocations();
+  void RunAfterFramePass();
+  void RunGuiPass();
+  friend class SceneObject;
+  void DestroyObject(SceneObject& object);
+  void DestroyComponent(Component& component);
+  void Resume(RoutineSlot& slot);
+  void Finish(RoutineSlot& slot);
+  std::vector<Ref<Behaviour>> LiveBehaviours();
+
+  const Clock& clock_;
+  Scene scene_;
+  std::vector<Pass> passes_;
+  int nextPassHook_ = 1;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  RoutineId nextRoutine_ = 1;
+  std::vector<Invocation> invocations_;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Ref<Behaviour>> behaviours_;
+};
+
+}  // namespace engine

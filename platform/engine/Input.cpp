@@ -1,0 +1,72 @@
+// Input state: the queued events of the source become this frame's state.
+#include "platform/engine/Input.h"
+
+#include <optional>
+
+namespace engine {
+namespace {
+
+struct Event {
+  enum Kind { Press, Release } kind;
+  Key key;
+};
+
+struct InputState {
+  std::set<Key> held, down, up;
+  float wheel = 0;
+  PointerPosition pointer;
+  std::vector<Event> queued;
+  std::vector<Key> releaseNext;  // taps release on the frame after the press
+  float queuedWheel = 0;
+  std::optional<PointerPosition> queuedPointer;
+};
+
+InputState& State() {
+  static InputState state;
+  return state;
+}
+
+}  // namespace
+
+bool Input::GetKey(Key key) { return State().held.count(key) > 0; }
+bool Input::GetKeyDown(Key key) { return State().down.count(key) > 0; }
+bool Input::GetKeyUp(Key key) { return State().up.count(key) > 0; }
+float Input::MouseWheel() { return State().wheel; }
+PointerPosition Input::Pointer() { return State().pointer; }
+
+void Input::QueuePress(Key key) { State().queued.push_back({Event::Press, key}); }
+void Input::QueueRelease(Key key) { State().queued.push_back({Event::Release, key}); }
+
+void Input::QueueTap(Key key) {
+  QueuePress(key);
+  State().releaseNext.push_back(key);
+}
+
+void Input::QueueScroll(float delta) { State().queuedWheel += delta; }
+void Input::QueuePointer(PointerPosition position) { State().queuedPointer = position; }
+
+void Input::Sample() {
+  InputState& s = State();
+  s.down.clear();
+  s.up.clear();
+  std::vector<Key> releases;
+  releases.swap(s.releaseNext);
+  for (const Event& e : s.queued) {
+    if (e.kind == Event::Press) {
+      if (s.held.insert(e.key).second) s.down.insert(e.key);
+    } else if (s.held.erase(e.key) > 0) {
+      s.up.insert(e.key);
+    }
+  }
+  s.queued.clear();
+  // A tap queued this frame releases next frame; one queued last frame releases now.
+  for (Key key : releases) s.queued.push_back({Event::Release, key});
+  s.wheel = s.queuedWheel;
+  s.queuedWheel = 0;
+  if (s.queuedPointer) s.pointer = *s.queuedPointer;
+  s.queuedPointer.reset();
+}
+
+void Input::Reset() { State() = InputState{}; }
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Input: keys, the mouse wheel and the pointer. The player or a test queues
+// events on the input source; the engine samples them at the start of each
+// frame, so "went down this frame" holds for exactly one frame.
+#pragma once
+
+#include <set>
+#include <vector>
+
+namespace engine {
+
+enum class Key { Escape, LeftArrow, RightArrow, UpArrow, DownArrow, Q, Space, Return };
+
+struct PointerPosition {
+  float x = 0;
+  float y = 0;
+};
+
+class Input {
+ public:
+  static bool GetKey(Key key);      // held
+  static bool GetKeyDown(Key key);  // pressed in this frame
+  static bool GetKeyUp(Key key);    // released in this frame
+  static float MouseWheel();        // wheel axis of this frame
+  static PointerPosition Pointer();
+
+  // Input source: queue events for the next frame.
+  static void QueuePress(Key key);
+  static void QueueRelease(Key key);
+  static void QueueTap(Key key);  // press this frame, release the next
+  static void QueueScroll(float delta);
+  static void QueuePointer(PointerPosition position);
+
+  // Engine side.
+  static void Sample();
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Scene: the top-level objects of the running scene, in order. The engine
+// owns exactly one; SceneObject::Create without a parent adds to it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  std::size_t RootCount() const { return roots_.size(); }
+  SceneObject& GetRoot(std::size_t index) const { return *roots_[index]; }
+  // Active objects only (see SceneObject::Find).
+  SceneObject* Find(std::string_view nameOrPath) const;
+  // Visits every object, depth first, top objects in order (inactive too).
+  void ForEach(const std::function<void(SceneObject&)>& visit) const;
+  // Destroys every object now (Disabled and Destroyed hooks run).
+  void Clear();
+
+ private:
+  friend class Transform;
+  friend class SceneObject;
+  friend class Engine;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+// Scene objects: the tree, activation and the component lifecycle, and
+// named messages.
+#include "platform/engine/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Errors.h"
+#include "platform/engine/Hooks.h"
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+// ---- Transform --------------------------------------------------------------
+
+std::vector<std::unique_ptr<SceneObject>>& Transform::Siblings(SceneObject* parent) {
+  return parent ? parent->GetTransform().children_ : Engine::Current().GetScene().roots_;
+}
+
+Transform::~Transform() = default;
+
+Transform* Transform::Parent() const { return parent_ ? &parent_->GetTransform() : nullptr; }
+
+Transform& Transform::GetChild(std::size_t index) const { return children_.at(index)->transform_; }
+
+std::size_t Transform::SiblingIndex() const {
+  const auto& siblings = Transform::Siblings(parent_);
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == owner_) return i;
+  }
+  return 0;
+}
+
+SceneObject* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const Transform* next = nullptr;
+    for (const auto& child : at->children_) {
+      if (child->name_ == name && !child->destroyPending_) {
+        next = &child->transform_;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at == this ? nullptr : at->owner_;
+}
+
+void Transform::SetParent(Transform* parent) {
+  SceneObject* newParent = parent ? parent->owner_ : nullptr;
+  if (newParent == parent_) return;
+  for (SceneObject* p = newParent; p; p = p->transform_.parent_) {
+    if (p == owner_) throw StateError("cannot move " + SceneObject::Describe(owner_) + " under itself");
+  }
+  const bool wasActive = owner_->ActiveInHierarchy();
+  auto& from = Transform::Siblings(parent_);
+  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == owner_; });
+  assert(it != from.end() && "an object is missing from its parent's children: this is a bug");
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  from.erase(it);
+  parent_ = newParent;
+  Transform::Siblings(parent_).push_back(std::move(self));
+  const bool isActive = owner_->ActiveInHierarchy();
+  if (isActive && !wasActive) owner_->Wake();
+  if (!isActive && wasActive) owner_->Sleep();
+}
+
+// ---- SceneObject ------------------------------------------------------------
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
+  SceneObject& ref = *object;
+  ref.transform_.parent_ = parent;
+  Transform::Siblings(parent).push_back(std::move(object));
+  return ref;
+}
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->GetScene().Find(nameOrPath) : nullptr;
+}
+
+void SceneObject::Destroy(SceneObject& object, float delaySeconds) {
+  Engine::Current().DestroyLater(object, delaySeconds);
+}
+
+std::string SceneObject::Describe(const SceneObject* object) {
+  if (!object) return "<none>";
+  std::string path;
+  for (const SceneObject* o = object; o; o = o->transform_.parent_) path = "/" + o->name_ + path;
+  return path;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->transform_.parent_) {
+    if (!o->activeSelf_ || o->destroyPending_) return false;
+  }
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool parentActive = !transform_.parent_ || transform_.parent_->ActiveInHierarchy();
+  activeSelf_ = active;
+  if (!parentActive || destroyPending_) return;
+  if (active) {
+    Wake();
+  } else {
+    Sleep();
+  }
+}
+
+Component* SceneObject::AddComponent(std::string_view typeName) {
+  std::unique_ptr<Component> component = ComponentRegistry::Make(typeName);
+  if (!component) {
+    LogError("ENGINE: [" + Describe(this) + "] no component type named \"" + std::string(typeName) + "\"");
+    return nullptr;
+  }
+  Component* ref = component.get();
+  Attach(std::move(component));
+  return ref;
+}
+
+Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  Attach(std::move(component));
+  return ref;
+}
+
+void SceneObject::DestroyNow(SceneObject& object) { Engine::Current().DestroyObject(object); }
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  Component& c = *component;
+  components_.push_back(std::move(component));
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) Engine::Current().Register(*b);
+  if (!ActiveInHierarchy()) return;
+  c.created_ = true;
+  detail::CallHook(c, "Created", [&c] { c.Created(); });
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b && b->enabled_ && !b->destroyed_ && !b->enabledHookRan_ && ActiveInHierarchy()) {
+    b->enabledHookRan_ = true;
+    detail::CallHook(*b, "Enabled", [b] { b->Enabled(); });
+  }
+}
+
+void SceneObject::Wake() {
+  // Components may add components or children while waking: walk by index.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.created_ || c.destroyed_ || !ActiveInHierarchy()) continue;
+    c.created_ = true;
+    detail::CallHook(c, "Created", [&c] { c.Created(); });
+  }
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    if (!b || !b->enabled_ || b->destroyed_ || b->enabledHookRan_ || !ActiveInHierarchy()) continue;
+    b->enabledHookRan_ = true;
+    detail::CallHook(*b, "Enabled", [b] { b->Enabled(); });
+  }
+  for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+    SceneObject& child = *transform_.children_[i];
+    if (child.activeSelf_ && ActiveInHierarchy()) child.Wake();
+  }
+}
+
+void SceneObject::Sleep() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    if (!b) continue;
+    Engine::Current().StopAllRoutines(*b);
+    if (!b->enabledHookRan_) continue;
+    b->enabledHookRan_ = false;
+    detail::CallHook(*b, "Disabled", [b] { b->Disabled(); });
+  }
+  for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+    SceneObject& child = *transform_.children_[i];
+    if (child.activeSelf_) child.Sleep();
+  }
+}
+
+void SceneObject::SendMessage(std::string_view method) { Deliver(method, std::string()); }
+
+void SceneObject::SendMessage(std::string_view method, const std::string& text) { Deliver(method, text); }
+
+void SceneObject::Deliver(std::string_view method, const std::string& text) {
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : components_) {
+    if (!c->destroyed_ && c->Receivers().Find(method)) targets.emplace_back(c.get());
+  }
+  if (targets.empty()) {
+    LogError("ENGINE: SendMessage \"" + std::string(method) + "\" has no receiver on " + Describe(this));
+    return;
+  }
+  for (const Ref<Component>& target : targets) {
+    Component* c = target.Get();
+    if (!c) continue;
+    const ReceiverTable::Handler* handler = c->Receivers().Find(method);
+    detail::CallHook(*c, std::string(method).c_str(), [&] { (*handler)(*c, text); });
+  }
+}
+
+void SceneObject::RemoveDestroyedComponents() {
+  std::erase_if(components_, [](const auto& c) { return c->destroyed_; });
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+// SceneObject: a named object of the scene with an active flag, a Transform
+// (parent and ordered children, which it owns) and an ordered list of
+// components. Objects are made with SceneObject::Create and destroyed with
+// SceneObject::Destroy, which takes effect at the end of the frame.
+//
+// Look-ups: SceneObject::Find searches ACTIVE objects only (by name, or by an
+// "a/b" path of names); Transform::Find searches direct children (or a path
+// of children) and also finds INACTIVE ones. Both return nullptr quietly;
+// a caller that needs the object logs the path and Describe() of the start.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Owner() const { return *owner_; }
+  // The parent's transform, or nullptr at the top of the scene.
+  Transform* Parent() const;
+  // Moves this object under `parent` (nullptr: the top of the scene), last
+  // among its new siblings. Refused (StateError) for a parent inside itself.
+  void SetParent(Transform* parent);
+  std::size_t ChildCount() const { return children_.size(); }
+  Transform& GetChild(std::size_t index) const;
+  // A direct child by name, or a path "a/b" of children; inactive included.
+  SceneObject* Find(std::string_view path) const;
+  // Index among the parent's children (or the scene's top objects).
+  std::size_t SiblingIndex() const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Engine;
+  // The list that holds `parent`'s children (the scene's top objects for nullptr).
+  static std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject* parent);
+  SceneObject* owner_;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+};
+
+class SceneObject : public Object {
+ public:
+  ~SceneObject() override;
+
+  // Makes an active object, at the top of the scene or under `parent`.
+  static SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+  // The first active object with this name, or by an "a/b" path of names
+  // (a leading "/" anchors the path at the top of the scene). Active only.
+  static SceneObject* Find(std::string_view nameOrPath);
+  // Destroys the object and everything under it at the end of the frame
+  // (or after `delaySeconds` of game time).
+  static void Destroy(SceneObject& object, float delaySeconds = 0);
+  // Destroys at once an object that no frame has seen yet (a template that
+  // failed half-way); everything else goes through Destroy.
+  static void DestroyNow(SceneObject& object);
+  // The object's path in the scene ("/MainCanvas/Version"), for messages.
+  static std::string Describe(const SceneObject* object);
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+  bool IsDestroyed() const { return destroyPending_; }
+
+  Transform& GetTransform() { return transform_; }
+  const Transform& GetTransform() const { return transform_; }
+
+  // Adds a component of type T, constructed from `args`.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Attach(std::move(component));
+    return ref;
+  }
+  // Adds a component made by the registry from its type name; nullptr (and a
+  // logged error) when no such type is registered.
+  Component* AddComponent(std::string_view typeName);
+  // Adds a component made elsewhere (a template, a loaded module).
+  Component& AttachComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
+    return found;
+  }
+  // The first T on this object or below it, in depth-first order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (std::size_t i = 0; i < transform_.ChildCount(); ++i) {
+      if (T* t = transform_.GetChild(i).Owner().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  std::size_t ComponentCount() const { return components_.size(); }
+  Component& GetComponentAt(std::size_t index) const { return *components_[index]; }
+
+  // Calls the method named `method` on every component of this object that
+  // has one, in component order; with no receiver, logs an error.
+  void SendMessage(std::string_view method);
+  void SendMessage(std::string_view method, const std::string& text);
+
+ private:
+  friend class Transform;
+  friend class Scene;
+  friend class Engine;
+  friend class Component;
+  explicit SceneObject(std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  void Deliver(std::string_view method, const std::string& text);
+  // Runs pending Created / Enabled hooks over this subtree (it became active).
+  void Wake();
+  // Runs Disabled over this subtree and stops its routines (it became inactive).
+  void Sleep();
+  void RemoveDestroyedComponents();
+
+  std::string name_;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  Transform transform_{*this};
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Cameras in creation order; the list drops destroyed ones as it goes.
+#include "platform/render/Camera.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+namespace {
+
+std::vector<Ref<Camera>>& Cameras() {
+  static std::vector<Ref<Camera>> cameras;
+  return cameras;
+}
+
+}  // namespace
+
+std::vector<Camera*> Camera::AllCameras() {
+  auto& cameras = Cameras();
+  std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
+  std::vector<Camera*> rendering;
+  for (const Ref<Camera>& ref : cameras) {
+    if (ref->IsActiveAndEnabled()) rendering.push_back(ref.Get());
+  }
+  return rendering;
+}
+
+void Camera::Created() { Cameras().emplace_back(this); }
+
+void Camera::Destroyed() {
+  std::erase_if(Cameras(), [this](const Ref<Camera>& c) { return c.Id() == Id(); });
+}
+
+void RegisterRenderComponents() {
+  ComponentRegistry::Register<Camera>("Camera").Field("fieldOfView", &Camera::fieldOfView);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// Camera: a view of the scene with a vertical field of view in degrees.
+// Camera::AllCameras lists the cameras the engine renders with: enabled
+// cameras on active objects, in the order they were created.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+
+  static std::vector<Camera*> AllCameras();
+
+ protected:
+  void Created() override;
+  void Destroyed() override;
+};
+
+// Registers the render layer's component types ("Camera").
+void RegisterRenderComponents();
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "player/AppFolder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Errors.h"
+#include "platform/json/Json.h"
+
+namespace player {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw engine::IoError("PLAYER: [" + path.string() + "] cannot open");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+engine::Platform ParsePlatform(const std::string& name) {
+  if (name == "Android") return engine::Platform::Android;
+  if (name == "IOS") return engine::Platform::IOS;
+  if (name == "Windows") return engine::Platform::Windows;
+  if (name == "Editor") return engine::Platform::Editor;
+  throw engine::FormatError("PLAYER: platform \"" + name + "\": Android, IOS, Windows or Editor expected");
+}
+
+engine::NetworkReachability ParseNetwork(const std::string& name) {
+  if (name == "NotReachable") return engine::NetworkReachability::NotReachable;
+  if (name == "Cellular") return engine::NetworkReachability::Cellular;
+  if (name == "LocalArea") return engine::NetworkReachability::LocalArea;
+  throw engine::FormatError("PLAYER: network \"" + name + "\": NotReachable, Cellular or LocalArea expected");
+}
+
+void ApplySettings(const engine::json::Node& s, engine::AppSettings& out) {
+  if (auto v = s.Find("platform")) out.platform = ParsePlatform(v->AsString());
+  if (auto v = s.Find("identifier")) out.identifier = v->AsString();
+  if (auto v = s.Find("version")) out.version = v->AsString();
+  if (auto v = s.Find("screenWidth")) out.screenWidth = v->AsInt();
+  if (auto v = s.Find("screenHeight")) out.screenHeight = v->AsInt();
+  if (auto v = s.Find("fullScreen")) out.fullScreen = v->AsBool();
+  if (auto v = s.Find("network")) out.network = ParseNetwork(v->AsString());
+  if (out.screenWidth <= 0 || out.screenHeight <= 0) {
+    throw engine::FormatError("PLAYER: the screen size must be positive");
+  }
+}
+
+}  // namespace
+
+AppFolder LoadAppFolder(const std::filesystem::path& root, const std::filesystem::path& persistentFolder) {
+  AppFolder app;
+  app.root = std::filesystem::absolute(root);
+  app.scene = app.root / "scene.json";
+  if (!std::filesystem::is_regular_file(app.scene)) {
+    throw engine::IoError("PLAYER: [" + app.root.string() + "] is not an app folder (no scene.json)");
+  }
+  const auto settingsFile = app.root / "settings.json";
+  if (std::filesystem::exists(settingsFile)) {
+    try {
+      ApplySettings(*engine::json::Parse(ReadText(settingsFile)), app.settings);
+    } catch (const engine::Error& e) {
+      throw engine::FormatError("PLAYER: [" + settingsFile.string() + "] " + e.what());
+    }
+  }
+  app.settings.dataPath = (app.root / "package.apk").string();
+  const auto persistent = persistentFolder.empty() ? app.root / "persistent" : persistentFolder;
+  std::filesystem::create_directories(persistent);
+  app.settings.persistentDataPath = std::filesystem::absolute(persistent).string();
+  return app;
+}
+
+}  // namespace player

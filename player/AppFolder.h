@@ -1,0 +1,25 @@
+// AppFolder: what the player runs — the start-up scene ("scene.json"), the
+// app package ("package.apk", a zip of assets/...), the persistent data
+// folder ("persistent/" unless given) and the run's settings
+// ("settings.json": platform, identifier, version, screen, network).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Application.h"
+
+namespace player {
+
+struct AppFolder {
+  std::filesystem::path root;
+  std::filesystem::path scene;
+  engine::AppSettings settings;
+};
+
+// Reads the app folder; throws engine::IoError / engine::FormatError with
+// the file and the reason when it cannot be used. An empty
+// `persistentFolder` means the folder's own "persistent/".
+AppFolder LoadAppFolder(const std::filesystem::path& root, const std::filesystem::path& persistentFolder = {});
+
+}  // namespace player

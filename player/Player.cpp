@@ -1,0 +1,85 @@
+#include "player/Player.h"
+
+#include <chrono>
+#include <thread>
+
+#include "launcher/LauncherMain.h"
+#include "platform/assets/Template.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiComponents.h"
+
+namespace player {
+
+std::string_view ToString(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Quit: return "quit";
+    case RunOutcome::Finished: return "finished";
+    case RunOutcome::TimedOut: return "timed out";
+  }
+  return "quit";
+}
+
+void RegisterComponents() {
+  static const bool once = [] {
+    engine::RegisterRenderComponents();
+    engine::RegisterUiComponents();
+    Launcher::RegisterLauncherComponents();
+    return true;
+  }();
+  (void)once;
+}
+
+Player::Player(const AppFolder& app, PlayerOptions options)
+    : options_(options), panel_(options.panelOut ? options.panelOut : stdout) {
+  RegisterComponents();
+  engine::Application::Configure(app.settings);
+  if (options_.virtualTime) {
+    auto clock = std::make_unique<engine::VirtualClock>();
+    virtual_ = clock.get();
+    clock_ = std::move(clock);
+  } else {
+    clock_ = std::make_unique<engine::RealClock>();
+  }
+  engine_ = std::make_unique<engine::Engine>(*clock_);
+  engine::LoadScene(app.scene.string());
+}
+
+Player::~Player() { engine_.reset(); }
+
+void Player::Step() {
+  if (virtual_) virtual_->Advance(1.0 / options_.fps);
+  engine_->RunFrame();
+  ++frames_;
+  if (options_.panelOut) panel_.Update();
+}
+
+bool Player::LauncherFinished() const {
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  return launcher && launcher->GetState() == Launcher::LoadState::Finished;
+}
+
+RunOutcome Player::Run() {
+  using Seconds = std::chrono::duration<double>;
+  const Seconds frameTime(1.0 / options_.fps);
+  auto next = std::chrono::steady_clock::now();
+  int framesAfterFinished = -1;
+  for (;;) {
+    Step();
+    if (engine::Application::QuitRequested()) return RunOutcome::Quit;
+    if (options_.stopWhenFinished && LauncherFinished() && framesAfterFinished < 0) framesAfterFinished = 0;
+    // A few more frames let the hand-over's first steps run.
+    if (framesAfterFinished >= 0 && ++framesAfterFinished > 3) return RunOutcome::Finished;
+    if (options_.maxSeconds > 0 && clock_->NowSeconds() >= options_.maxSeconds) return RunOutcome::TimedOut;
+    if (virtual_) continue;
+    if (options_.fast) {
+      std::this_thread::yield();
+      continue;
+    }
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+    std::this_thread::sleep_until(next);
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,63 @@
+// Player: runs an app folder headless, frame by frame — at a fixed frame
+// rate on the real clock, back to back as fast as the work allows, or on a
+// virtual clock stepped by a fixed frame time (the test driver). It stops
+// on a quit request, when the launcher reaches Finished (when asked), or
+// after a given time.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "player/AppFolder.h"
+#include "player/LoadingPanel.h"
+
+namespace player {
+
+struct PlayerOptions {
+  double fps = 30;                 // frames per second (frame time of the virtual clock)
+  bool fast = false;               // real clock, no waiting between frames
+  bool virtualTime = false;        // virtual clock advanced by 1/fps per frame
+  double maxSeconds = 0;           // stop after this much clock time; 0: no limit
+  bool stopWhenFinished = false;   // stop a few frames after the launcher reaches Finished
+  std::FILE* panelOut = nullptr;   // where the loading screen is drawn; nullptr: not drawn
+};
+
+enum class RunOutcome { Quit, Finished, TimedOut };
+
+std::string_view ToString(RunOutcome outcome);
+
+// Registers every component type the player's scenes may use (once).
+void RegisterComponents();
+
+class Player {
+ public:
+  // Configures the application from `app`, starts an engine and loads the scene.
+  Player(const AppFolder& app, PlayerOptions options);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Runs one frame (advancing the virtual clock first, in virtual time).
+  void Step();
+  // Runs frames until an outcome.
+  RunOutcome Run();
+  std::uint64_t Frames() const { return frames_; }
+  double ClockSeconds() const { return clock_->NowSeconds(); }
+  engine::Engine& GetEngine() { return *engine_; }
+  engine::VirtualClock* Virtual() { return virtual_; }
+
+ private:
+  bool LauncherFinished() const;
+
+  PlayerOptions options_;
+  std::unique_ptr<engine::Clock> clock_;
+  engine::VirtualClock* virtual_ = nullptr;
+  std::unique_ptr<engine::Engine> engine_;
+  LoadingPanel panel_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace player

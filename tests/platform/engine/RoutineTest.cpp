@@ -1,0 +1,143 @@
+// Routines, delayed invocation by name, and input sampling.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneObject.h"
+#include "tests/testing/TestScene.h"
+
+namespace {
+
+using engine::SceneObject;
+using testing_support::TestScene;
+
+// Counts live instances, so a test can see a routine's locals released.
+struct Held {
+  static int live;
+  Held() { ++live; }
+  ~Held() { --live; }
+};
+int Held::live = 0;
+
+class Runner : public engine::Behaviour {
+ public:
+  int step = 0;
+  int invoked = 0;
+
+  const engine::ReceiverTable& Receivers() const override {
+    static const auto table = engine::ReceiverTable().Receive("Later", &Runner::Later);
+    return table;
+  }
+  void Later() { ++invoked; }
+
+  engine::Routine Frames() {
+    step = 1;
+    co_await engine::NextFrame{};
+    step = 2;
+    co_await engine::NextFrame{};
+    step = 3;
+  }
+  engine::Routine GameWait(float seconds) {
+    co_await engine::Seconds{seconds};
+    step = 10;
+  }
+  engine::Routine RealWait(float seconds) {
+    co_await engine::RealSeconds{seconds};
+    step = 20;
+  }
+  engine::Routine Holding() {
+    Held held;
+    co_await engine::Seconds{1000};
+    step = 99;
+  }
+  engine::Routine Failing() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("routine failed");
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  TestScene scene;
+  SceneObject& obj = SceneObject::Create("Runner");
+  Runner& runner = obj.AddComponent<Runner>();
+};
+
+TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenOneStepPerFrame) {
+  runner.StartRoutine(runner.Frames());
+  EXPECT_EQ(runner.step, 1);
+  scene.Step();
+  EXPECT_EQ(runner.step, 2);
+  scene.Step();
+  EXPECT_EQ(runner.step, 3);
+  EXPECT_EQ(scene.GetEngine().RoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
+  engine::Time::SetTimeScale(0.0f);
+  runner.StartRoutine(runner.GameWait(0.003f));
+  scene.RunFor(5.0);
+  EXPECT_EQ(runner.step, 0);
+  runner.StartRoutine(runner.RealWait(0.5f));
+  scene.RunFor(0.6);
+  EXPECT_EQ(runner.step, 20);
+  engine::Time::SetTimeScale(1.0f);
+  scene.Step();
+  EXPECT_EQ(runner.step, 10);
+}
+
+TEST_F(RoutineTest, StoppingReleasesTheRoutinesLocals) {
+  runner.StartRoutine(runner.Holding());
+  const engine::RoutineId second = runner.StartRoutine(runner.Holding());
+  EXPECT_EQ(Held::live, 2);
+  runner.StopRoutine(second);
+  EXPECT_EQ(Held::live, 1);
+  runner.StopAllRoutines();
+  EXPECT_EQ(Held::live, 0);
+  runner.StartRoutine(runner.Holding());
+  obj.SetActive(false);  // deactivating stops them too
+  EXPECT_EQ(Held::live, 0);
+  obj.SetActive(true);
+  runner.StartRoutine(runner.Holding());
+  SceneObject::Destroy(obj);
+  scene.Step();
+  EXPECT_EQ(Held::live, 0);
+}
+
+TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
+  runner.StartRoutine(runner.Failing());
+  scene.Step(2);
+  EXPECT_EQ(scene.Logs().Count("routine failed", engine::LogType::Exception), 1);
+  EXPECT_EQ(scene.GetEngine().RoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, InvokeCallsTheMethodByNameAfterGameTime) {
+  runner.Invoke("Later", 1.0f);
+  runner.Invoke("Missing", 0.0f);
+  scene.RunFor(0.9);
+  EXPECT_EQ(runner.invoked, 0);
+  scene.RunFor(0.2);
+  EXPECT_EQ(runner.invoked, 1);
+  EXPECT_EQ(scene.Logs().Count("Invoke \"Missing\"", engine::LogType::Error), 1);
+  runner.Invoke("Later", 0.5f);
+  runner.CancelInvoke();
+  scene.RunFor(1.0);
+  EXPECT_EQ(runner.invoked, 1);
+}
+
+TEST_F(RoutineTest, AKeyIsDownForExactlyOneFrame) {
+  engine::Input::QueueTap(engine::Key::Escape);
+  scene.Step();
+  EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
+  EXPECT_TRUE(engine::Input::GetKey(engine::Key::Escape));
+  scene.Step();
+  EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape));
+  EXPECT_TRUE(engine::Input::GetKeyUp(engine::Key::Escape));
+  scene.Step();
+  EXPECT_FALSE(engine::Input::GetKey(engine::Key::Escape));
+  EXPECT_FALSE(engine::Input::GetKeyUp(engine::Key::Escape));
+}
+
+}  // namespace

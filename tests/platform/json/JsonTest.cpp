@@ -1,0 +1,173 @@
+// The JSON tree: reading (single quotes, document order, errors), the integer
+// reading rule, shared nodes, and the writer's escaping and layout.
+#include "platform/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/Errors.h"
+
+namespace {
+
+using namespace engine::json;
+
+TEST(JsonParse, ReadsEveryKindAndKeepsDocumentOrder) {
+  const NodePtr root = Parse(R"({"z":null,"b":true,"i":-7,"r":2.5,"s":"x","a":[1,{}],"o":{"k":1}})");
+  EXPECT_EQ(root->Keys(), (std::vector<std::string>{"z", "b", "i", "r", "s", "a", "o"}));
+  EXPECT_TRUE(root->Get("z")->IsNull());
+  EXPECT_TRUE(root->Get("b")->AsBool());
+  EXPECT_EQ(root->Get("i")->AsInt64(), -7);
+  EXPECT_DOUBLE_EQ(root->Get("r")->AsDouble(), 2.5);
+  EXPECT_EQ(root->Get("s")->AsString(), "x");
+  EXPECT_EQ(root->Get("a")->Size(), 2u);
+  EXPECT_TRUE(root->Get("a")->At(1)->IsObject());
+  EXPECT_EQ(root->Get("o")->Get("k")->AsInt(), 1);
+}
+
+TEST(JsonParse, SingleQuotesReadLikeDoubleQuotes) {
+  const std::string single = "{'NM':'a b','SD':'/','n':[1,'it''s']}";
+  const std::string dbl = R"({"NM":"a b","SD":"/","n":[1,"it's"]})";
+  EXPECT_THROW(Parse(single), engine::FormatError);  // '' is no escape inside single quotes
+  EXPECT_EQ(Write(Parse("{'NM':'a b','SD':'/','n':[1,\"it's\"]}")), Write(Parse(dbl)));
+}
+
+TEST(JsonParse, RefusesBadTextWithTheReadersMessage) {
+  for (const std::string text : {"", "{", "{\"a\":1} trailing", "{\"a\":}", "[1,2"}) {
+    try {
+      Parse(text);
+      ADD_FAILURE() << "parsed: " << text;
+    } catch (const engine::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("Line 1"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(Parse(std::string(5000, '[')), engine::FormatError);  // nesting limit
+}
+
+TEST(JsonParse, KeepsIntegersPastThirtyTwoBitsAndStringsWithNul) {
+  const NodePtr root = Parse(R"({"big":9007199254740993,"huge":18446744073709551615,"n":"a\u0000b"})");
+  EXPECT_EQ(root->Get("big")->AsInt64(), 9007199254740993);
+  EXPECT_TRUE(root->Get("huge")->IsReal());  // past the signed 64-bit range
+  EXPECT_EQ(root->Get("n")->AsString(), std::string("a\0b", 3));
+}
+
+TEST(JsonNode, IntegerReadingRule) {
+  struct Case {
+    const char* json;
+    bool ok;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"7", true, 7},           {"\"7\"", true, 7},          {"\"-12\"", true, -12},
+      {"\"+5\"", true, 5},      {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
+      {"\"2147483648\"", false, 0}, {"\" 7\"", false, 0},     {"\"7a\"", false, 0},
+      {"\"\"", false, 0},       {"\"+-5\"", false, 0},       {"1.0", false, 0},
+      {"true", false, 0},       {"null", false, 0},          {"[1]", false, 0},
+  };
+  for (const Case& c : cases) {
+    const NodePtr node = Parse(std::string("[") + c.json + "]")->At(0);
+    if (c.ok) {
+      EXPECT_EQ(node->AsInt(), c.value) << c.json;
+    } else {
+      EXPECT_THROW(node->AsInt(), engine::FormatError) << c.json;
+    }
+  }
+  EXPECT_EQ(Parse("[\"-9000000000\"]")->At(0)->AsInt64(), -9000000000);
+}
+
+TEST(JsonNode, ReadsOfTheWrongKindThrow) {
+  const NodePtr number = MakeInt(1);
+  EXPECT_THROW(number->AsString(), engine::FormatError);
+  EXPECT_THROW(number->AsBool(), engine::FormatError);
+  EXPECT_THROW(MakeString("1.5")->AsDouble(), engine::FormatError);
+  EXPECT_THROW(number->Get("k"), engine::FormatError);
+  EXPECT_THROW(number->Size(), engine::FormatError);
+  EXPECT_EQ(number->Find("k"), nullptr);
+}
+
+TEST(JsonNode, ObjectMembers) {
+  const NodePtr object = Parse("{'a':1,'n':null}");
+  EXPECT_THROW(object->Get("missing"), engine::NotFoundError);
+  EXPECT_EQ(object->Find("missing"), nullptr);
+  EXPECT_FALSE(object->Has("missing"));
+  EXPECT_TRUE(object->Has("n"));  // a null value is present
+  object->Set("b", MakeInt(2));
+  object->Set("a", MakeInt(3));  // keeps its place
+  object->Set("e", nullptr);
+  EXPECT_EQ(object->Keys(), (std::vector<std::string>{"a", "n", "b", "e"}));
+  EXPECT_TRUE(object->Get("e")->IsNull());
+  EXPECT_TRUE(object->Remove("n"));
+  EXPECT_FALSE(object->Remove("n"));
+  EXPECT_EQ(Write(object), R"({"a":3,"b":2,"e":null})");
+}
+
+TEST(JsonNode, ValuesMovedBetweenTreesAreTheSameNode) {
+  const NodePtr from = Parse("{'SI':'abc'}");
+  const NodePtr to = Parse("{'SI':'abc'}");
+  EXPECT_NE(from->Get("SI"), to->Get("SI"));  // equal text, two nodes
+  to->Set("DLSI", from->Get("SI"));
+  EXPECT_EQ(to->Get("DLSI"), from->Get("SI"));
+  const NodePtr list = MakeArray();
+  list->Append(from);
+  EXPECT_EQ(list->At(0), from);
+}
+
+TEST(JsonNode, ArraySlotsAndHoles) {
+  const NodePtr list = MakeArray();
+  list->Append(MakeInt(1));
+  list->SetAt(3, MakeString("x"));
+  list->SetAt(0, nullptr);
+  EXPECT_EQ(list->Size(), 4u);
+  EXPECT_TRUE(IsNull(list->At(0)));
+  EXPECT_TRUE(IsNull(list->At(2)));
+  EXPECT_THROW(list->At(4), engine::NotFoundError);
+  EXPECT_EQ(Write(list), R"([null,null,null,"x"])");
+  list->Clear();
+  EXPECT_EQ(list->Size(), 0u);
+  EXPECT_TRUE(IsNull(nullptr));
+}
+
+TEST(JsonWrite, EscapesStringsByTheJsonRules) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain/name.orbel", R"("plain/name.orbel")"},
+      {"q\"b\\s", R"("q\"b\\s")"},
+      {"\n\r\t\b\f", R"("\n\r\t\b\f")"},
+      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+      {std::string("a\0b", 3), R"("a\u0000b")"},
+      {"中文 ünï", "\"中文 ünï\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Write(MakeString(c.text)), c.written);
+    EXPECT_EQ(Parse("[" + c.written + "]")->At(0)->AsString(), c.text);
+  }
+}
+
+TEST(JsonWrite, NumbersReadBackAsTheSameKind) {
+  const NodePtr list = Parse("[1.0,0.1,-2,1e300,123456789012]");
+  list->Append(MakeReal(1.0 / 0.0));
+  EXPECT_EQ(Write(list), "[1.0,0.1,-2,1e+300,123456789012,null]");
+  EXPECT_TRUE(Parse(Write(list))->At(0)->IsReal());
+}
+
+TEST(JsonWrite, PrettyLayout) {
+  const NodePtr root = Parse("{'a':[1,{'b':null}],'c':{},'d':[]}");
+  EXPECT_EQ(Write(root, true),
+            "{\n"
+            "  \"a\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"b\": null\n"
+            "    }\n"
+            "  ],\n"
+            "  \"c\": {},\n"
+            "  \"d\": []\n"
+            "}");
+  EXPECT_EQ(Write(Parse(Write(root, true))), Write(root));
+  EXPECT_EQ(Write(nullptr), "null");
+}
+
+}  // namespace
