@@ -80,6 +80,8 @@ std::int32_t LauncherMain::GetResVersion(bool isLocal) {
   return manifest ? manifest->GetVerNum() : 0;
 }
 
+engine::SceneObject* LauncherMain::BoundLoadingScreen() const { return m_LauncherUi.Get(); }
+
 void LauncherMain::ResetChannelInfo() { Channel::EnsureClassSetUp(); }
 
 // ---- engine hooks ----------------------------------------------------------

@@ -91,7 +91,7 @@ class LauncherMain : public engine::Behaviour {
 
   LoadState GetState() const { return state; }
   // The loading screen in use, once bound (none before and on failure).
-  engine::SceneObject* BoundLoadingScreen() const { return m_LauncherUi.Get(); }
+  engine::SceneObject* BoundLoadingScreen() const;
 
  protected:
   void Created() override;

@@ -21,10 +21,11 @@ std::string Expected(std::string_view what, const Node& node) {
 
 // A decimal integer text: an optional sign, then digits only.
 bool ParseDecimal(std::string_view text, std::int64_t& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || !(text.front() == '-' || (text.front() >= '0' && text.front() <= '9'))) {
-    return false;
-  }
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const bool minus = !plus && !text.empty() && text.front() == '-';
+  const std::size_t first = minus ? 1 : 0;
+  if (text.size() <= first || text[first] < '0' || text[first] > '9') return false;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
   return result.ec == std::errc() && result.ptr == end;
