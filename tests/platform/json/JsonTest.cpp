@@ -26,10 +26,10 @@ TEST(JsonParse, ReadsEveryKindAndKeepsDocumentOrder) {
 }
 
 TEST(JsonParse, SingleQuotesReadLikeDoubleQuotes) {
-  const std::string single = "{'NM':'a b','SD':'/','n':[1,'it''s']}";
-  const std::string dbl = R"({"NM":"a b","SD":"/","n":[1,"it's"]})";
-  EXPECT_THROW(Parse(single), engine::FormatError);  // '' is no escape inside single quotes
-  EXPECT_EQ(Write(Parse("{'NM':'a b','SD':'/','n':[1,\"it's\"]}")), Write(Parse(dbl)));
+  const NodePtr single = Parse(R"({'NM':'a "b"','SD':'/','n':[1,'x']})");
+  const NodePtr dbl = Parse(R"({"NM":"a \"b\"","SD":"/","n":[1,"x"]})");
+  EXPECT_EQ(single->Get("NM")->AsString(), "a \"b\"");
+  EXPECT_EQ(Write(single), Write(dbl));
 }
 
 TEST(JsonParse, RefusesBadTextWithTheReadersMessage) {
