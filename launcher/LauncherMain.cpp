@@ -24,6 +24,16 @@
 #include "platform/ui/Text.h"
 
 namespace Launcher {
+namespace {
+
+// The state for a check's sub-directory: the updater's, the client's, or any other.
+LoadState BySubDir(const std::string& subDir, LoadState updater, LoadState client, LoadState other) {
+  if (subDir == "LauncherUpdate") return updater;
+  if (subDir == "Launcher") return client;
+  return other;
+}
+
+}  // namespace
 
 std::int32_t LauncherMain::S_LAUNCHER_VER = 3000;
 LauncherMain* LauncherMain::s_Instance = nullptr;
@@ -242,13 +252,7 @@ void LauncherMain::LoadPatchOKStep() {
   SetError("");
   WriteLocalManifestWithServerVersion();
   ReportEvent("STEP", "UpdatePatchEnd");
-  if (m_SubDirName == "LauncherUpdate") {
-    SetState(LoadState::Finished);
-  } else if (m_SubDirName == "Launcher") {
-    SetState(LoadState::StartLauncherUpdate);
-  } else {
-    SetState(LoadState::ReflectionDll);
-  }
+  SetState(BySubDir(m_SubDirName, LoadState::Finished, LoadState::StartLauncherUpdate, LoadState::ReflectionDll));
 }
 
 void LauncherMain::ReflectionDllStep() {
@@ -359,13 +363,8 @@ void LauncherMain::RetryServerFiles() {
   }
   const std::string failed = m_SubDirName;
   m_SubDirName = "";
-  if (failed == "LauncherUpdate") {
-    SetState(LoadState::CheckLauncherUpdateVersion);
-  } else if (failed == "Launcher") {
-    SetState(LoadState::CheckLauncherSelfVersion);
-  } else {
-    SetState(LoadState::CheckGameVersion);
-  }
+  SetState(BySubDir(failed, LoadState::CheckLauncherUpdateVersion, LoadState::CheckLauncherSelfVersion,
+                    LoadState::CheckGameVersion));
   ReportEvent("STEP", "ReCheckGameVersion");
 }
 

@@ -55,11 +55,11 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
       {"time", [] { Time::BeginFrame(); Input::Sample(); }, {}},
       {"network", nullptr, {}},
       {"first-frame", [this] { RunFirstFramePass(); }, {}},
-      {"frame", [this] { RunFramePass(); }, {}},
+      {"frame", [this] { RunBehaviourPass("Frame", &Behaviour::Frame); }, {}},
       {"routines", [this] { RunRoutinePass(); }, {}},
       {"tweens", nullptr, {}},
-      {"after-frame", [this] { RunAfterFramePass(); }, {}},
-      {"gui", [this] { RunGuiPass(); }, {}},
+      {"after-frame", [this] { RunBehaviourPass("AfterFrame", &Behaviour::AfterFrame); }, {}},
+      {"gui", [this] { RunBehaviourPass("DrawGui", &Behaviour::DrawGui); }, {}},
       {"destroy", [this] { RunDestroyNow(); }, {}},
   };
 }
@@ -137,27 +137,11 @@ void Engine::RunFirstFramePass() {
   }
 }
 
-void Engine::RunFramePass() {
+void Engine::RunBehaviourPass(const char* hook, void (Behaviour::*step)()) {
   for (const Ref<Behaviour>& ref : LiveBehaviours()) {
     Behaviour* b = ref.Get();
     if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
-    detail::CallHook(*b, "Frame", [b] { b->Frame(); });
-  }
-}
-
-void Engine::RunAfterFramePass() {
-  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
-    Behaviour* b = ref.Get();
-    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
-    detail::CallHook(*b, "AfterFrame", [b] { b->AfterFrame(); });
-  }
-}
-
-void Engine::RunGuiPass() {
-  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
-    Behaviour* b = ref.Get();
-    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
-    detail::CallHook(*b, "DrawGui", [b] { b->DrawGui(); });
+    detail::CallHook(*b, hook, [b, step] { (b->*step)(); });
   }
 }
 

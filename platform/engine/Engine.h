@@ -82,11 +82,10 @@ class Engine {
   struct PendingDestroy;
 
   void RunFirstFramePass();
-  void RunFramePass();
+  // Calls `step` on every started, active and enabled behaviour.
+  void RunBehaviourPass(const char* hook, void (Behaviour::*step)());
   void RunRoutinePass();
   void RunInvocations();
-  void RunAfterFramePass();
-  void RunGuiPass();
   friend class SceneObject;
   void DestroyObject(SceneObject& object);
   void DestroyComponent(Component& component);
