@@ -1,0 +1,194 @@
+// Bundles over libzip. The archive reads from the bundle's own bytes, which
+// the bundle keeps until it is unloaded.
+#include "platform/assets/Bundle.h"
+
+#include <zip.h>
+
+#include <cstdio>
+
+#include "platform/engine/Errors.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kIndexEntry = "bundle.json";
+constexpr zip_uint64_t kMaxEntryBytes = 1ull << 30;  // refuse absurd sizes from a damaged header
+
+std::string_view KindName(AssetKind kind) { return kind == AssetKind::Template ? "template" : "text"; }
+
+std::string ZipErrorText(zip_error_t& error) {
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<Bundle> Bundle::FromBytes(std::vector<std::uint8_t> bytes, std::string name) {
+  std::shared_ptr<Bundle> bundle(new Bundle(std::move(bytes), std::move(name)));
+  bundle->ReadIndex();
+  return bundle;
+}
+
+Bundle::Bundle(std::vector<std::uint8_t> bytes, std::string name)
+    : name_(std::move(name)), bytes_(std::move(bytes)) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  if (source) archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!archive_) {
+    if (source) zip_source_free(source);
+    throw FormatError("BUNDLE: [" + name_ + "] not a bundle: " + ZipErrorText(error));
+  }
+  zip_error_fini(&error);
+}
+
+Bundle::~Bundle() { Unload(); }
+
+void Bundle::Unload() {
+  if (archive_) zip_discard(archive_);
+  archive_ = nullptr;
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+}
+
+std::string Bundle::ReadEntry(const std::string& entry) const {
+  if (!archive_) throw StateError("BUNDLE: [" + name_ + "] was unloaded");
+  zip_stat_t stat;
+  if (zip_stat(archive_, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    throw FormatError("BUNDLE: [" + name_ + "] has no entry \"" + entry + "\"");
+  }
+  if (stat.size > kMaxEntryBytes) throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is too large");
+  zip_file_t* file = zip_fopen(archive_, entry.c_str(), 0);
+  if (!file) throw FormatError("BUNDLE: [" + name_ + "] cannot open \"" + entry + "\"");
+  std::string data(stat.size, '\0');
+  const zip_int64_t read = zip_fread(file, data.data(), stat.size);
+  zip_fclose(file);
+  if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
+    throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is damaged (" + std::to_string(read) +
+                      " of " + std::to_string(stat.size) + " bytes)");
+  }
+  return data;
+}
+
+void Bundle::ReadIndex() {
+  const char* first = zip_get_name(archive_, 0, 0);
+  if (!first || std::string(first) != kIndexEntry) {
+    throw FormatError("BUNDLE: [" + name_ + "] its first entry is not \"" + kIndexEntry + "\"");
+  }
+  json::NodePtr index;
+  try {
+    index = json::Parse(ReadEntry(kIndexEntry));
+    for (const json::NodePtr& asset : index->Get("assets")->Items()) {
+      const std::string& kind = asset->Get("kind")->AsString();
+      if (kind != "template" && kind != "text") throw FormatError("unknown asset kind \"" + kind + "\"");
+      assets_.push_back({asset->Get("name")->AsString(), kind == "template" ? AssetKind::Template : AssetKind::Text});
+    }
+  } catch (const Error& e) {
+    throw FormatError("BUNDLE: [" + name_ + "] bad asset list: " + e.what());
+  }
+}
+
+bool Bundle::HasAsset(const std::string& name) const {
+  for (const BundleAsset& a : assets_) {
+    if (a.name == name) return true;
+  }
+  return false;
+}
+
+const BundleAsset& Bundle::Require(const std::string& asset, AssetKind kind) const {
+  for (const BundleAsset& a : assets_) {
+    if (a.name != asset) continue;
+    if (a.kind != kind) {
+      throw FormatError("BUNDLE: [" + name_ + "] asset \"" + asset + "\": " + std::string(KindName(kind)) +
+                        " expected, got " + std::string(KindName(a.kind)));
+    }
+    return a;
+  }
+  throw FormatError("BUNDLE: [" + name_ + "] has no asset \"" + asset + "\"");
+}
+
+json::NodePtr Bundle::LoadTemplate(const std::string& name) const {
+  Require(name, AssetKind::Template);
+  try {
+    return json::Parse(ReadEntry("assets/" + name));
+  } catch (const FormatError& e) {
+    throw FormatError("BUNDLE: [" + name_ + "] template \"" + name + "\": " + e.what());
+  }
+}
+
+BundleText Bundle::LoadText(const std::string& name) const {
+  Require(name, AssetKind::Text);
+  return {name, ReadEntry("assets/" + name)};
+}
+
+json::NodePtr Bundle::LoadFirstTemplate() const {
+  if (assets_.empty()) throw FormatError("BUNDLE: [" + name_ + "] holds no asset");
+  return LoadTemplate(assets_.front().name);
+}
+
+// ---- packing ----------------------------------------------------------------
+
+namespace {
+
+void AddEntry(zip_t* archive, const std::string& name, const std::string& data) {
+  zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+  if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    if (source) zip_source_free(source);
+    throw IoError("BUNDLE: cannot add \"" + name + "\": " + zip_strerror(archive));
+  }
+}
+
+std::vector<std::uint8_t> ReadAll(zip_source_t* source) {
+  std::vector<std::uint8_t> out;
+  if (zip_source_open(source) < 0) throw IoError("BUNDLE: cannot read the packed archive");
+  std::uint8_t block[65536];
+  for (zip_int64_t n; (n = zip_source_read(source, block, sizeof block)) > 0;) out.insert(out.end(), block, block + n);
+  zip_source_close(source);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PackBundle(const std::vector<PackedAsset>& assets) {
+  json::NodePtr list = json::MakeArray();
+  for (const PackedAsset& a : assets) {
+    json::NodePtr entry = json::MakeObject();
+    entry->Set("name", json::MakeString(a.name));
+    entry->Set("kind", json::MakeString(std::string(KindName(a.kind))));
+    list->Append(entry);
+  }
+  json::NodePtr index = json::MakeObject();
+  index->Set("assets", list);
+  const std::string indexText = json::Write(index, true);
+
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!memory) throw IoError("BUNDLE: " + ZipErrorText(error));
+  zip_source_keep(memory);
+  zip_t* archive = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+  if (!archive) {
+    zip_source_free(memory);
+    throw IoError("BUNDLE: " + ZipErrorText(error));
+  }
+  zip_error_fini(&error);
+  try {
+    AddEntry(archive, kIndexEntry, indexText);
+    for (const PackedAsset& a : assets) AddEntry(archive, "assets/" + a.name, a.content);
+  } catch (...) {
+    zip_discard(archive);
+    zip_source_free(memory);
+    throw;
+  }
+  if (zip_close(archive) < 0) {
+    zip_discard(archive);
+    zip_source_free(memory);
+    throw IoError("BUNDLE: cannot write the archive");
+  }
+  std::vector<std::uint8_t> bytes = ReadAll(memory);
+  zip_source_free(memory);
+  return bytes;
+}
+
+}  // namespace engine
