@@ -70,6 +70,7 @@ Engine::~Engine() {
     if (slot->handle) slot->handle.destroy();
   }
   routines_.clear();
+  services_.clear();
   Time::Stop();
   g_current = nullptr;
 }

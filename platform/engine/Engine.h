@@ -17,7 +17,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,14 @@ namespace engine {
 class Behaviour;
 class Component;
 class SceneObject;
+
+// A per-run service (network transfers, tweens): made on first use by
+// Engine::Service<T>(), destroyed when the engine ends, after the scene and
+// the routines, so nothing of the run outlives it.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
 
 class Engine {
  public:
@@ -69,6 +79,20 @@ class Engine {
   void DestroyLater(SceneObject& object, float delaySeconds);
   void DestroyLater(Component& component, float delaySeconds);
 
+  // The run's service of type T (constructed as T(Engine&) on first use).
+  template <class T>
+  T& Service() {
+    std::unique_ptr<EngineService>& slot = services_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>(*this);
+    return static_cast<T&>(*slot);
+  }
+  // The service of type T when it was made, else nullptr.
+  template <class T>
+  T* FindService() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // Destroys now what is due (the destroy pass; also used to clear the scene).
   void RunDestroyNow();
 
@@ -102,6 +126,7 @@ class Engine {
   std::vector<Invocation> invocations_;
   std::vector<PendingDestroy> destroys_;
   std::vector<Ref<Behaviour>> behaviours_;
+  std::map<std::type_index, std::unique_ptr<EngineService>> services_;  // after passes_: leave first
 };
 
 }  // namespace engine

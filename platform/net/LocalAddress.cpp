@@ -1,0 +1,87 @@
+// Local addresses: files of the device and assets of the app package.
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "platform/net/Transfer.h"
+
+namespace engine::net {
+namespace {
+
+constexpr std::string_view kFile = "file://";
+constexpr std::string_view kJar = "jar:file://";
+constexpr std::string_view kJarSeparator = "!/";
+
+void Fail(Transfer& t, const std::string& why) {
+  t.networkError = true;
+  t.error = "NET: [" + t.url + "] " + why;
+}
+
+void Succeed(Transfer& t, std::vector<std::uint8_t> body) {
+  t.body = std::move(body);
+  t.responseCode = 200;
+  t.progress = 1;
+}
+
+// "file:///a/b" and "file:////a/b" both name /a/b.
+std::string LocalPath(std::string_view rest) {
+  while (rest.size() > 1 && rest[0] == '/' && rest[1] == '/') rest.remove_prefix(1);
+  return std::string(rest);
+}
+
+void ReadFile(Transfer& t, const std::string& path) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return Fail(t, "no such file " + path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(t, "cannot open " + path);
+  std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail(t, "cannot read " + path);
+  Succeed(t, std::move(body));
+}
+
+void ReadPackageEntry(Transfer& t, const std::string& package, const std::string& entry) {
+  int code = 0;
+  zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &code);
+  if (!archive) return Fail(t, "cannot open the package " + package);
+  zip_stat_t stat;
+  zip_file_t* file = nullptr;
+  if (zip_stat(archive, entry.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+    file = zip_fopen(archive, entry.c_str(), 0);
+  }
+  if (!file) {
+    zip_discard(archive);
+    return Fail(t, "the package has no " + entry);
+  }
+  std::vector<std::uint8_t> body(stat.size);
+  const zip_int64_t read = zip_fread(file, body.data(), stat.size);
+  zip_fclose(file);
+  zip_discard(archive);
+  if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) return Fail(t, "the package entry " + entry + " is damaged");
+  Succeed(t, std::move(body));
+}
+
+}  // namespace
+
+bool ReadLocalAddress(Transfer& t) {
+  const std::string_view url = t.url;
+  if (url.starts_with(kJar)) {
+    const std::string_view rest = url.substr(kJar.size());
+    const auto bang = rest.find(kJarSeparator);
+    if (bang == std::string_view::npos) {
+      Fail(t, "a package address needs \"!/\" before the entry");
+    } else {
+      ReadPackageEntry(t, LocalPath(rest.substr(0, bang)), std::string(rest.substr(bang + kJarSeparator.size())));
+    }
+    return true;
+  }
+  if (url.starts_with(kFile)) {
+    ReadFile(t, LocalPath(url.substr(kFile.size())));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace engine::net
