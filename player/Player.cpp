@@ -7,6 +7,7 @@
 #include "platform/assets/Template.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/net/NetService.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiComponents.h"
 
@@ -55,6 +56,16 @@ void Player::Step() {
   if (options_.panelOut) panel_.Update();
 }
 
+void Player::WaitForWork() {
+  // Back to back: while transfers are in flight, wait for their data rather than spin.
+  auto* net = engine_->FindService<engine::net::NetService>();
+  if (net && net->ActiveCount() > 0) {
+    net->Wait(10);
+  } else {
+    std::this_thread::yield();
+  }
+}
+
 bool Player::LauncherFinished() const {
   const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
   return launcher && launcher->GetState() == Launcher::LoadState::Finished;
@@ -74,7 +85,7 @@ RunOutcome Player::Run() {
     if (options_.maxSeconds > 0 && clock_->NowSeconds() >= options_.maxSeconds) return RunOutcome::TimedOut;
     if (virtual_) continue;
     if (options_.fast) {
-      std::this_thread::yield();
+      WaitForWork();
       continue;
     }
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);

@@ -51,6 +51,7 @@ class Player {
 
  private:
   bool LauncherFinished() const;
+  void WaitForWork();
 
   PlayerOptions options_;
   std::unique_ptr<engine::Clock> clock_;

@@ -1,32 +1,46 @@
 #include "platform/net/NetService.h"
 
-#include <algorithm>
-
 namespace engine::net {
+namespace {
+
+bool IsNetworkAddress(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
+
+}  // namespace
 
 NetService::NetService(Engine& engine)
     : engine_(engine), passId_(engine.JoinPass("network", [this] { Poll(); })) {}
 
 NetService::~NetService() { engine_.LeavePass(passId_); }
 
-void NetService::Start(std::shared_ptr<Transfer> transfer) { active_.push_back(std::move(transfer)); }
+void NetService::Start(std::shared_ptr<Transfer> transfer) {
+  if (IsNetworkAddress(transfer->url)) {
+    curl_.Add(std::move(transfer));
+  } else {
+    local_.push_back(std::move(transfer));
+  }
+}
 
 void Start(const std::shared_ptr<Transfer>& transfer) { Engine::Current().Service<NetService>().Start(transfer); }
 
-void NetService::Perform(Transfer& transfer) {
-  if (ReadLocalAddress(transfer)) return;
-  transfer.networkError = true;
-  transfer.error = "NET: [" + transfer.url + "] network addresses are not supported in this build";
-}
-
 void NetService::Poll() {
   std::vector<std::shared_ptr<Transfer>> now;
-  now.swap(active_);
+  now.swap(local_);
   for (const auto& transfer : now) {
     if (transfer->abandoned || transfer->done) continue;
-    Perform(*transfer);
+    if (!ReadLocalAddress(*transfer)) {
+      transfer->networkError = true;
+      transfer->error = "NET: [" + transfer->url + "] unsupported address";
+    }
     transfer->done = true;
   }
+  curl_.Perform();
+}
+
+void NetService::Wait(int milliseconds) {
+  if (!local_.empty()) return;
+  curl_.Wait(milliseconds);
 }
 
 }  // namespace engine::net

@@ -1,0 +1,132 @@
+// Requests over libcurl's multi interface. Each transfer has an easy handle
+// of its own; the multi handle keeps the connection cache, so keep-alive
+// connections are reused between requests to the same server.
+#include "platform/net/Curl.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace engine::net {
+namespace {
+
+std::string g_caFile;
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->body.insert(transfer->body.end(), data, data + size * count);
+  return size * count;
+}
+
+int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (total > 0) transfer->progress = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
+  return transfer->abandoned ? 1 : 0;  // a non-zero answer aborts an abandoned transfer
+}
+
+}  // namespace
+
+void InitCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void SetTrustedAuthorities(std::string caFile) { g_caFile = std::move(caFile); }
+const std::string& TrustedAuthorities() { return g_caFile; }
+
+struct CurlMulti::Running {
+  std::shared_ptr<Transfer> transfer;
+  CURL* easy = nullptr;
+  char errors[CURL_ERROR_SIZE] = {};
+};
+
+CurlMulti::CurlMulti() {
+  InitCurl();
+  multi_ = curl_multi_init();
+}
+
+CurlMulti::~CurlMulti() {
+  for (auto& [easy, running] : running_) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), running->easy);
+    curl_easy_cleanup(running->easy);
+  }
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlMulti::Add(std::shared_ptr<Transfer> transfer) {
+  auto running = std::make_unique<Running>();
+  CURL* easy = curl_easy_init();
+  Transfer* t = transfer.get();
+  curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, running->errors);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (t->timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(t->timeoutSeconds));
+  if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
+  running->transfer = std::move(transfer);
+  running->easy = easy;
+  curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+  running_[easy] = std::move(running);
+}
+
+void CurlMulti::Complete(void* easy, int result) {
+  auto it = running_.find(easy);
+  if (it == running_.end()) return;
+  Running& r = *it->second;
+  Transfer& t = *r.transfer;
+  long code = 0;
+  curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
+  t.responseCode = code;
+  if (result != CURLE_OK) {
+    t.networkError = true;
+    const std::string detail = r.errors[0] ? r.errors : curl_easy_strerror(static_cast<CURLcode>(result));
+    t.error = "NET: [" + t.url + "] " + detail;
+  } else if (code >= 400) {
+    t.httpError = true;
+    t.error = "NET: [" + t.url + "] HTTP " + std::to_string(code);
+  } else {
+    t.progress = 1;
+  }
+  t.done = true;
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), r.easy);
+  curl_easy_cleanup(r.easy);
+  running_.erase(it);
+}
+
+void CurlMulti::DropAbandoned() {
+  for (auto it = running_.begin(); it != running_.end();) {
+    if (!it->second->transfer->abandoned) {
+      ++it;
+      continue;
+    }
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+    curl_easy_cleanup(it->second->easy);
+    it = running_.erase(it);
+  }
+}
+
+void CurlMulti::Perform() {
+  DropAbandoned();
+  if (running_.empty()) return;
+  int still = 0;
+  curl_multi_perform(static_cast<CURLM*>(multi_), &still);
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &queued)) {
+    if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
+  }
+}
+
+void CurlMulti::Wait(int milliseconds) {
+  if (running_.empty()) return;
+  curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, milliseconds, nullptr);
+}
+
+}  // namespace engine::net
