@@ -2,6 +2,7 @@
 // keeps the contract the launcher relies on and does no more; the channel
 // bridge replaces them.
 #include "bridge/Channel.h"
+#include "bridge/ChannelPort.h"
 
 namespace Launcher {
 
@@ -10,3 +11,7 @@ void Channel::Init() {}
 void Channel::EnsureClassSetUp() {}
 
 }  // namespace Launcher
+
+bool ChannelPort::HasTaptapApp() { return false; }
+
+bool ChannelPort::IsTaptapChannel() { return false; }

@@ -60,15 +60,13 @@ const engine::json::Node::Array& FileMgr::Entries() const {
   return files->IsNull() ? kNone : files->Items();
 }
 
-std::int32_t FileMgr::GetVerNum() const {
-  const NodePtr value = Config()->Find("VerNum");
+std::int32_t FileMgr::ReadVersion(std::string_view key) const {
+  const NodePtr value = Config()->Find(key);
   return value ? value->AsInt() : 0;
 }
 
-std::int32_t FileMgr::GetLauncherVerNum() const {
-  const NodePtr value = Config()->Find("LauncherVerNum");
-  return value ? value->AsInt() : 0;
-}
+std::int32_t FileMgr::GetVerNum() const { return ReadVersion("VerNum"); }
+std::int32_t FileMgr::GetLauncherVerNum() const { return ReadVersion("LauncherVerNum"); }
 
 void FileMgr::SetVerNum(std::int32_t ver) { Config()->Set("VerNum", MakeInt(ver)); }
 
@@ -106,8 +104,9 @@ std::int32_t FileMgr::GetFileSizeFromConfig(std::string_view subDir,
 }
 
 void FileMgr::SetStateForAll(FileState state) {
+  const NodePtr value = StateNode(state);  // scalar nodes never change, so one serves all
   for (const NodePtr& entry : Entries()) {
-    if (!IsNull(entry)) entry->Set("ST", StateNode(state));
+    if (!IsNull(entry)) entry->Set("ST", value);
   }
 }
 

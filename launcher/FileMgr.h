@@ -118,12 +118,13 @@ class FileMgr {
   static std::string GetPackageDataPath(std::string_view filename);
   // `base` + `subDir` + `name` for a file inside the folder `base`; throws
   // engine::ArgumentError when the two would leave it (a NUL byte, an absolute
-  // name, a sub-directory not starting with "/", a "." or ".." part, no name).
+  // name, a sub-directory not starting with "/", an empty, "." or ".." part).
   static std::string PathInStore(std::string_view base, std::string_view subDir,
                                  std::string_view name);
 
  private:
   const engine::json::NodePtr& Config() const;
+  std::int32_t ReadVersion(std::string_view key) const;  // 0 when absent
   void createConfigFile(const std::string& path) const;
   std::string ConfigText() const;
 

@@ -1,9 +1,10 @@
 // Comparing a local manifest with the server's and marking what to download.
 // Both comparisons read everything they need before they change anything, so
 // a malformed entry or a repeated local name fails with the local manifest
-// untouched. Look-ups go through hash maps built once per comparison; the
-// entry index keeps the first entry of each sub-directory and name, exactly
-// what the array walk of GetFile finds, and learns the entries added on the way.
+// untouched. Look-ups go through hash maps built once per comparison, which
+// find what the array walk of GetFile finds (the first entry of a sub-directory
+// and name) and learn the entries added on the way.
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,9 +22,13 @@ const std::string& Text(const NodePtr& entry, std::string_view key) {
   return entry->Get(key)->AsString();
 }
 
-// Sums as the system's 32-bit signed integers do: wrapping, never trapping.
-std::int32_t AddWrapping(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// Sums in the system's 32-bit signed integers, saturating: a total past
+// 2 GiB stays the largest count rather than turning negative in the bars.
+std::int32_t AddSaturating(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
 }
 
 struct EntryKey {
@@ -39,7 +44,7 @@ struct EntryKeyHash {
   }
 };
 
-// The first entry of each (sub-directory, name) of a manifest.
+// The first entry of each (sub-directory, name) of a manifest, as GetFile finds it.
 class EntryIndex {
  public:
   explicit EntryIndex(const Node::Array& slots) {
@@ -52,44 +57,55 @@ class EntryIndex {
     const NodePtr& nm = entry->Get("NM");
     const NodePtr& sd = entry->Get("SD");
     if (!nm->IsString() || !sd->IsString()) return;  // matches nothing, as in GetFile
-    entries_.try_emplace(EntryKey{sd->AsString(), nm->AsString()}, entry);
+    entries_.try_emplace(EntryKey{sd->AsString(), nm->AsString()}, entry.get());
   }
 
-  NodePtr Find(std::string_view subdir, std::string_view name) const {
+  Node* Find(std::string_view subdir, std::string_view name) const {
     const auto it = entries_.find(EntryKey{subdir, name});
     return it == entries_.end() ? nullptr : it->second;
   }
 
  private:
-  std::unordered_map<EntryKey, NodePtr, EntryKeyHash> entries_;
+  std::unordered_map<EntryKey, Node*, EntryKeyHash> entries_;  // nodes owned by the manifest
 };
 
-// Name to sign of every local entry; a name listed twice is an error.
-std::unordered_map<std::string_view, std::string_view> SignsByName(const Node::Array& slots) {
-  std::unordered_map<std::string_view, std::string_view> signs;
-  signs.reserve(slots.size());
+// What the fast comparison knows of a local name: its sign, and its entry
+// when that lies under "/" (names are unique, so it is the first such entry).
+struct LocalName {
+  std::string_view sign;
+  Node* underRoot;
+};
+using LocalNames = std::unordered_map<std::string_view, LocalName>;
+
+// Every local name; a name listed twice, under any sub-directory, is an error.
+LocalNames ByName(const Node::Array& slots) {
+  LocalNames names;
+  names.reserve(slots.size());
   for (const NodePtr& entry : slots) {
     if (IsNull(entry)) continue;
     const std::string& name = Text(entry, "NM");
-    if (!signs.emplace(name, Text(entry, "SI")).second) {
+    const NodePtr& sd = entry->Get("SD");
+    Node* underRoot = sd->IsString() && sd->AsString() == "/" ? entry.get() : nullptr;
+    if (!names.try_emplace(name, LocalName{Text(entry, "SI"), underRoot}).second) {
       throw engine::FormatError("FileMgrFastCompare: the local manifest lists \"" + name +
                                 "\" twice");
     }
   }
-  return signs;
+  return names;
 }
 
-// Marks every named file under "/" for download, adding the missing ones.
-void MarkByName(FileMgr& local, const std::vector<std::string_view>& names) {
-  EntryIndex index(local.Entries());
+// Marks every named file under "/" for download, adding the missing ones; a
+// name listed again finds the entry added for it.
+void MarkByName(FileMgr& local, LocalNames& known, const std::vector<std::string_view>& names) {
   local.SetStateForAll(FileMgr::FileState::None);
+  const NodePtr marked = engine::json::MakeInt(1);
   for (const std::string_view name : names) {
-    if (const NodePtr entry = index.Find("/", name)) {
-      entry->Set("ST", engine::json::MakeInt(1));
-    } else {
+    LocalName& mine = known.try_emplace(name, LocalName{{}, nullptr}).first->second;
+    if (!mine.underRoot) {
       local.AddFile("/", name, 0, "", 1);
-      index.Add(local.Entries().back());
+      mine.underRoot = local.Entries().back().get();
     }
+    mine.underRoot->Set("ST", marked);
   }
 }
 
@@ -98,19 +114,19 @@ void MarkByName(FileMgr& local, const std::vector<std::string_view>& names) {
 std::int32_t FileMgr::FileMgrFastCompare(FileMgr& local, const FileMgr& server,
                                          std::int32_t& totalBytes, bool modifyLocalFile) {
   totalBytes = 0;
-  const auto signs = SignsByName(local.Entries());
+  LocalNames known = ByName(local.Entries());
   std::vector<std::string_view> changed;
   for (const NodePtr& entry : server.Entries()) {
     if (IsNull(entry)) continue;
     const std::string& name = Text(entry, "NM");
     const std::string& sign = Text(entry, "SI");
     const std::int32_t size = entry->Get("SZ")->AsInt();
-    const auto known = signs.find(name);
-    if (known != signs.end() && known->second == sign) continue;
-    totalBytes = AddWrapping(totalBytes, size);
+    const auto mine = known.find(name);
+    if (mine != known.end() && mine->second.sign == sign) continue;
+    totalBytes = AddSaturating(totalBytes, size);
     changed.push_back(name);
   }
-  if (modifyLocalFile) MarkByName(local, changed);
+  if (modifyLocalFile) MarkByName(local, known, changed);
   return static_cast<std::int32_t>(changed.size());
 }
 
@@ -126,15 +142,15 @@ std::int32_t FileMgr::FileMgrCompare(FileMgr& local, const FileMgr& server,
     if (IsNull(entry)) continue;
     const std::string& subdir = Text(entry, "SD");
     const std::string& name = Text(entry, "NM");
-    const NodePtr mine = index.Find(subdir, name);
-    const bool same = mine && Text(mine, "SI") == Text(entry, "SI");
+    Node* mine = index.Find(subdir, name);
+    const bool same = mine && mine->Get("SI")->AsString() == Text(entry, "SI");
     if (mine) mine->Set("ST", engine::json::MakeInt(same ? 0 : 1));
     if (same) continue;
     if (!mine) {
       local.AddFile(subdir, name, 0, "", 1);
       index.Add(local.Entries().back());
     }
-    totalBytes = AddWrapping(totalBytes, entry->Get("SZ")->AsInt());
+    totalBytes = AddSaturating(totalBytes, entry->Get("SZ")->AsInt());
     ++count;
   }
   return count;

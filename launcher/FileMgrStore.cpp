@@ -88,31 +88,37 @@ void SyncFolder(const std::string& folder) {
   if (fd >= 0) ::close(fd);
 }
 
-void ReplaceWhole(const std::string& path, std::string_view text) {
+// Replaces `path` only once `text` is whole beside it, so no reader ever
+// sees it half-written; `sync` also makes it survive a power cut.
+void ReplaceWhole(const std::string& path, std::string_view text, bool sync = true) {
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) CreateFolder(folder.string());
   const std::string temp = path + ".tmp";
   try {
-    WriteNewFile(temp, text, true);
+    WriteNewFile(temp, text, sync);
     if (::rename(temp.c_str(), path.c_str()) != 0) ThrowIo(path, "cannot replace", errno);
   } catch (...) {
     RemoveIfFile(temp);
     throw;
   }
-  SyncFolder(folder.empty() ? "." : folder.string());
+  if (sync) SyncFolder(folder.empty() ? "." : folder.string());
 }
 
-void CheckLength(std::string_view info, std::int32_t length, const std::string& target) {
+// Logs a save and checks its length before anything is touched.
+void BeginSave(std::string_view what, const std::string& target, std::string_view subDir,
+               std::string_view name, std::string_view info, std::int32_t length) {
+  engine::Log(std::string(what) + " fullpath=" + target + " subDir=" + std::string(subDir) +
+              " name=" + std::string(name) + " length=" + std::to_string(length));
   if (length < 0 || static_cast<std::size_t>(length) > info.size()) {
     throw engine::ArgumentError("FileMgr: [" + target + "] cannot save " + std::to_string(length) +
                                 " bytes out of " + std::to_string(info.size()));
   }
 }
 
-void LogSave(std::string_view what, const std::string& target, std::string_view subDir,
-             std::string_view name, std::int32_t length) {
-  engine::Log(std::string(what) + " fullpath=" + target + " subDir=" + std::string(subDir) +
-              " name=" + std::string(name) + " length=" + std::to_string(length));
+// Replaces the target with the first `length` bytes, through a temporary
+// file beside it: a file is never seen under its name half-written.
+void Save(const std::string& target, std::string_view info, std::int32_t length) {
+  ReplaceWhole(target, info.substr(0, static_cast<std::size_t>(length)), false);
 }
 
 // Every named file, checked before any is deleted.
@@ -177,26 +183,18 @@ void FileMgr::createConfigFile(const std::string& path) const { ReplaceWhole(pat
 void FileMgr::SaveToLocalFile(const std::string& path, std::string_view subDir,
                               std::string_view name, std::string_view info, std::int32_t length) {
   const std::string target = PathInStore(path, "/", name);
-  LogSave("SaveToLocalFile", target, subDir, name, length);
-  CheckLength(info, length, target);
-  CreateFolder(path);
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos && slash >= 2) {
-    CreateFolder(path + "/" + std::string(name.substr(0, slash)));
-  }
-  RemoveIfFile(target);
-  WriteNewFile(target, info.substr(0, static_cast<std::size_t>(length)), false);
+  BeginSave("SaveToLocalFile", target, subDir, name, info, length);
+  CreateFolder(path);  // the name's own folders are made by the save, one-letter ones too
+  Save(target, info, length);
 }
 
 void FileMgr::SaveToLocalFileEx(const std::string& path, std::string_view subDir,
                                 std::string_view name, std::string_view info, std::int32_t length) {
   const std::string target = PathInStore(path, subDir, name);
-  LogSave("SaveToLocalFileEx", target, subDir, name, length);
-  CheckLength(info, length, target);
+  BeginSave("SaveToLocalFileEx", target, subDir, name, info, length);
   CreateFolder(path);
   CreateFolder(path + std::string(subDir));
-  RemoveIfFile(target);
-  WriteNewFile(target, info.substr(0, static_cast<std::size_t>(length)), false);
+  Save(target, info, length);
 }
 
 void FileMgr::DeleteNeedUpdateLocalFiles(const std::string& savepath) const {

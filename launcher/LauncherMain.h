@@ -28,6 +28,7 @@
 
 namespace engine {
 class SceneObject;
+class WebRequest;
 class Text;
 class Slider;
 class DownloadObject;
@@ -90,6 +91,10 @@ class LauncherMain : public engine::Behaviour {
   void FlashWindowEx();
 
   LoadState GetState() const { return state; }
+  // The dialog buttons' actions: "Keepon" of the cellular prompt, "Cancel" of the quit dialog.
+  void ContinueDownloadFromPrompt();
+  void CloseQuitDialog();
+  void OpenStoreAndQuit();
   // The loading screen in use, once bound (none before and on failure).
   engine::SceneObject* BoundLoadingScreen() const;
 
@@ -125,23 +130,44 @@ class LauncherMain : public engine::Behaviour {
   void InitUpdate();
   engine::Routine loadConfig();
   engine::Routine loadServerFileMgr();
+  static std::string GetPlatformStr();
+  std::string DirectoryUrl() const;
+  void ReadGameVersion(const engine::WebRequest& request);
+  void AcceptServerManifest(const std::string& body);
+  void ShowForcedUpdate();
+  bool StoreIsCurrent(std::int32_t server, std::int32_t local);
+  void ActOnCount(bool marked);
+  void FinishCountWithoutFiles(const char* logLine, LoadState next, const char* tip);
   engine::Routine RefreshBgCamera();
   engine::Routine ReLoadLoadingUi();
   void InitLoadingUi();
+  void BindPanel(engine::SceneObject& ui);
+  void BindDialogs(engine::SceneObject& ui);
+  void PlaceBackground(const std::vector<std::uint8_t>& bytes);
+  void PlaceLoadingScreen(const std::vector<std::uint8_t>& bytes);
   void DestroyLoadingUi();
   void SetTitle(const std::string& str);
   void SetTip(const std::string& str);
   void SetError(const std::string& str);
   void SetError(const std::string& str, const std::string& logstring);
+  void ScheduleTopInterfaceCleanup();
   void SwitchToInLoading(const std::string& subPath, const std::string& fname);
+  engine::Routine LoadAssetAndSave(std::string url, std::string subPath, std::string fname);
+  void SaveDownloaded(const std::string& subPath, const std::string& fname, const std::vector<std::uint8_t>& bytes);
+  void FailVerification(const std::string& subPath, const std::string& fname, const std::string& tip);
+  static std::optional<std::string> StorePath(const std::string& subPath, const std::string& fname);
+  void SetCurProgress(float progress);
   void SetTotalProgress();
+  static std::string GetSizeString(int bytes);
+  engine::Routine TestDownloadFile(std::string url);
+  void DeleteFile(const std::string& path, const std::string& name);
   engine::Routine loadDllScript();
 
   // ---- instance fields, in declaration order ----
   bool USE_REGETHTTP = false;  // resumable downloads; nothing turns it on
   std::shared_ptr<RegetHttp> m_CurRegetHttp;
   std::string m_SubDirName;
-  std::unique_ptr<FileMgr> serverFileMgr, localFileMgr, packFileMgr;
+  std::shared_ptr<FileMgr> serverFileMgr, localFileMgr, packFileMgr;  // local may be the packaged one
   engine::Ref<engine::Text> m_Tip, m_Title, m_Text_Error;
   engine::Ref<engine::Slider> m_Slider_Cur, m_Slider_Total;
   engine::Ref<engine::Text> m_Text_CurProgress, m_Text_TotalProgress;

@@ -74,11 +74,8 @@ void RegetHttp::Work(const std::string& savepath, const std::string& fname, cons
   std::FILE* file = nullptr;
   try {
     const std::string finalPath = FileMgr::PathInStore(savepath, "/", fname);
-    std::filesystem::create_directories(savepath);
-    const auto slash = fname.rfind('/');
-    if (slash != std::string::npos && slash >= 2) {
-      std::filesystem::create_directories(savepath + "/" + fname.substr(0, slash));
-    }
+    // The name's folders, one-letter ones included, so that every listed file can be stored.
+    std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path());
     const std::string partial = finalPath + EXTENNAME;
     file = OpenPartial(partial);
     const std::int64_t have = FileLength(file);

@@ -122,6 +122,16 @@ BundleText Bundle::LoadText(const std::string& name) const {
   return {name, ReadEntry("assets/" + name)};
 }
 
+void Bundle::LoadAllAssets() const {
+  for (const BundleAsset& a : assets_) {
+    if (a.kind == AssetKind::Template) {
+      LoadTemplate(a.name);
+    } else {
+      LoadText(a.name);
+    }
+  }
+}
+
 json::NodePtr Bundle::LoadFirstTemplate() const {
   if (assets_.empty()) throw FormatError("BUNDLE: [" + name_ + "] holds no asset");
   return LoadTemplate(assets_.front().name);

@@ -45,6 +45,8 @@ class Bundle {
   json::NodePtr LoadTemplate(const std::string& name) const;
   // The named text asset (FormatError: missing or not a text).
   BundleText LoadText(const std::string& name) const;
+  // Reads every listed asset (FormatError for the first that is missing or not valid).
+  void LoadAllAssets() const;
   // The first asset as a template: what the loading-screen bundles instantiate.
   json::NodePtr LoadFirstTemplate() const;
   // Releases the archive; what was instantiated from it stays.

@@ -80,6 +80,7 @@ SceneObject& Instantiate(const json::NodePtr& tmpl, SceneObject* parent) {
   made.SetActive(false);
   try {
     Build(made, root, "template \"" + rootName + "\"");
+    Component::RunTemplateBuilt(made);
   } catch (...) {
     SceneObject::DestroyNow(made);
     throw;

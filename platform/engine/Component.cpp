@@ -29,6 +29,15 @@ void Component::Destroy(Component& component, float delaySeconds) {
   Engine::Current().DestroyLater(component, delaySeconds);
 }
 
+void Component::RunTemplateBuilt(SceneObject& root) {
+  auto visit = [&root](auto& self, SceneObject& object) -> void {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) object.GetComponentAt(i).TemplateBuilt(root);
+    const Transform& transform = object.GetTransform();
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i) self(self, transform.GetChild(i).Owner());
+  };
+  visit(visit, root);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -1,6 +1,9 @@
 // Component and Behaviour: the parts that scene objects carry.
 //
 // Lifecycle hooks, in the order the engine calls them:
+//   TemplateBuilt(root) — once, when the template instance holding the
+//                 component is whole, before any other hook; `root` is the
+//                 instance's root (paths saved in a template start there)
 //   Created     — once, when the component exists on an object that is active
 //                 in the hierarchy (deferred until the object first becomes so)
 //   Enabled     — the behaviour became enabled and its object active
@@ -38,9 +41,14 @@ class Component : public Object {
 
   // Destroys this component at the end of the frame.
   static void Destroy(Component& component, float delaySeconds = 0);
+  // Calls TemplateBuilt(root) on every component of `root` and below, in
+  // tree order (the template layer, once an instance is whole). What a hook
+  // throws passes to the caller, which then drops the instance.
+  static void RunTemplateBuilt(SceneObject& root);
 
  protected:
   Component() = default;
+  virtual void TemplateBuilt(SceneObject& /*root*/) {}
   virtual void Created() {}
   virtual void Destroyed() {}
 

@@ -66,6 +66,18 @@ class ComponentTypeBuilder {
   ComponentTypeBuilder& Field(std::string name, std::string T::*member) {
     return Add(std::move(name), member, &detail::ToText);
   }
+  // A field read and written through functions: a part of a value member
+  // (a vector's x) or a text that must parse. `set` throws FormatError for
+  // a value it cannot take.
+  ComponentTypeBuilder& Field(std::string name, std::function<void(T&, const FieldValue&)> set,
+                              std::function<FieldValue(const T&)> get) {
+    FieldInfo info;
+    info.name = std::move(name);
+    info.set = [set = std::move(set)](Component& c, const FieldValue& v) { set(static_cast<T&>(c), v); };
+    info.get = [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); };
+    type_->fields.push_back(std::move(info));
+    return *this;
+  }
 
  private:
   template <class M, class Convert>

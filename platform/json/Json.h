@@ -17,6 +17,7 @@
 
 namespace engine::json {
 
+// In the order of Node::Value's alternatives.
 enum class Kind { Null, Bool, Integer, Real, String, Array, Object };
 
 // "null", "bool", "integer", "real", "string", "array" or "object".

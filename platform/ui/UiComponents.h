@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// Registers "Text" and "Slider".
+// Registers "Text", "Slider", "AlphaGroup", "RectLayout", "Image" and
+// "Button" with their serialised fields.
 void RegisterUiComponents();
 
 }  // namespace engine

@@ -148,6 +148,9 @@ TEST_F(RegetHttpTest, FoldersAndNamesThatLeaveTheStore) {
   Serve("dir/sub/a.bin", "abc");
   Run("dir/sub/a.bin", 3);
   EXPECT_EQ(Read(Store() / "dir" / "sub" / "a.bin"), "abc");
+  Serve("d/b.bin", "xyz");  // a one-letter folder is made too
+  Run("d/b.bin", 3);
+  EXPECT_EQ(Read(Store() / "d" / "b.bin"), "xyz");
 
   auto escaping = Run("../outside.bin", 3);
   EXPECT_TRUE(escaping->m_HasComplete.load());

@@ -30,6 +30,8 @@ TEST(JsonParse, SingleQuotesReadLikeDoubleQuotes) {
   const NodePtr dbl = Parse(R"({"NM":"a \"b\"","SD":"/","n":[1,"x"]})");
   EXPECT_EQ(single->Get("NM")->AsString(), "a \"b\"");
   EXPECT_EQ(Write(single), Write(dbl));
+  const NodePtr mixed = Parse("{'a':'x', /* it's */ \"b\":\"it's\" // 'c'\n, 'e':'\\u00e9\\\"'}");
+  EXPECT_EQ(Write(mixed), "{\"a\":\"x\",\"b\":\"it's\",\"e\":\"é\\\"\"}");
 }
 
 TEST(JsonParse, RefusesBadTextWithTheReadersMessage) {

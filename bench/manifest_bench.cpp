@@ -1,0 +1,122 @@
+// bench_manifest: the patch manifest at 1,000, 10,000 and 100,000 entries.
+// Phases: parse the server's manifest, compare it with the local one and mark
+// (half of the files changed), write the marked local manifest. Each size
+// runs one warm-up and then a number of trials; the median of the trials is
+// reported beside every trial's time. Parsing is the baseline in the same run.
+// Goals (printed, not enforced):
+//   - compare + write at most 2 x parse at 100,000 entries: bringing a store up
+//     to date must cost no more than a small multiple of reading the manifest;
+//   - the cost per entry at 100,000 within 1.3 x that at 10,000: every phase
+//     grows linearly, with no look-up that walks the list per entry.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/FileMgr.h"
+#include "platform/crypto/Md5.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Launcher::FileMgr;
+
+struct Phases {
+  std::vector<double> parse, compare, flush;  // milliseconds per trial
+};
+
+// A manifest of `count` files; with `changed`, every second file has another sign.
+std::string ManifestText(int count, bool changed) {
+  std::string text = "{\"Size\":0,\"VerNum\":3,\"Files\":[";
+  for (int i = 0; i < count; ++i) {
+    const std::string sign = engine::crypto::Md5Hex(std::to_string(changed && i % 2 == 0 ? -i : i));
+    if (i > 0) text += ',';
+    text += "{\"NM\":\"bundle_" + std::to_string(i) + ".orbel\",\"SD\":\"/\",\"SI\":\"" + sign +
+            "\",\"ST\":0,\"SZ\":" + std::to_string(1000 + i) + "}";
+  }
+  return text + "]}";
+}
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Trial(const std::string& local, const std::string& server, const std::string& path,
+           Phases* phases) {
+  FileMgr serverMgr;
+  auto start = Clock::now();
+  serverMgr.InitWithString(server);
+  const double parse = MillisecondsSince(start);
+  FileMgr localMgr;
+  localMgr.InitWithString(local);
+  std::int32_t total = 0;
+  start = Clock::now();
+  FileMgr::FileMgrFastCompare(localMgr, serverMgr, total, true);
+  const double compare = MillisecondsSince(start);
+  start = Clock::now();
+  localMgr.FlushConfig(path);
+  const double flush = MillisecondsSince(start);
+  if (!phases) return;  // the warm-up
+  phases->parse.push_back(parse);
+  phases->compare.push_back(compare);
+  phases->flush.push_back(flush);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void PrintPhase(const char* name, int count, const std::vector<double>& times) {
+  std::printf("  %-8s p50 %9.3f ms %8.1f ns/entry   trials:", name, Median(times),
+              Median(times) * 1e6 / count);
+  for (const double t : times) std::printf(" %.3f", t);
+  std::printf("\n");
+}
+
+Phases Run(int count, int trials, const std::string& path) {
+  const std::string local = ManifestText(count, false);
+  const std::string server = ManifestText(count, true);
+  Trial(local, server, path, nullptr);
+  Phases phases;
+  for (int i = 0; i < trials; ++i) Trial(local, server, path, &phases);
+  std::printf("%d entries (%d trials after 1 warm-up)\n", count, trials);
+  PrintPhase("parse", count, phases.parse);
+  PrintPhase("compare", count, phases.compare);
+  PrintPhase("flush", count, phases.flush);
+  return phases;
+}
+
+double PerEntry(const Phases& p, int count) {
+  return (Median(p.parse) + Median(p.compare) + Median(p.flush)) / count;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main() {
+  engine::SetLogMirror(false);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_manifest";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "files.ini").string();
+
+  Run(1000, 25, path);
+  const Phases mid = Run(10000, 15, path);
+  const Phases big = Run(100000, 9, path);
+
+  const double work = (Median(big.compare) + Median(big.flush)) / Median(big.parse);
+  std::printf("(compare + flush) / parse at 100000: %.2f   goal <= 2.00: %s\n", work,
+              Verdict(work <= 2.0));
+  const double growth = PerEntry(big, 100000) / PerEntry(mid, 10000);
+  std::printf("per-entry cost 100000 / 10000: %.2f (parse %.2f, compare %.2f, flush %.2f)"
+              "   goal <= 1.30: %s\n",
+              growth, Median(big.parse) / Median(mid.parse) / 10,
+              Median(big.compare) / Median(mid.compare) / 10,
+              Median(big.flush) / Median(mid.flush) / 10, Verdict(growth <= 1.3));
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,325 @@
+// LauncherMain: the check step — the packaged and the remote configuration,
+// the server's version file, the three manifests and the decision between
+// a forced store update, no download, and the download of the marked files.
+#include <memory>
+#include <optional>
+
+#include "launcher/FileMgr.h"
+#include "launcher/LauncherMain.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Values.h"
+#include "platform/json/Json.h"
+#include "platform/net/WebRequest.h"
+#include "platform/ui/Text.h"
+
+namespace Launcher {
+namespace {
+
+constexpr int kRequestTimeoutSeconds = 4;
+
+// " time:" and the real time since start-up, the tail of many log lines.
+std::string TimeText() { return " time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()); }
+
+std::unique_ptr<engine::WebRequest> NewRequest(const std::string& url) {
+  auto request = std::make_unique<engine::WebRequest>(url);
+  request->SetTimeoutSeconds(kRequestTimeoutSeconds);
+  return request;
+}
+
+bool Failed(const engine::WebRequest& request) { return request.IsNetworkError() || request.IsHttpError(); }
+
+// A configuration value as its text: a string as it stands, anything else in its JSON form.
+std::string TextOf(const engine::json::NodePtr& node) {
+  return node->IsString() ? node->AsString() : engine::json::Write(node);
+}
+
+std::string Number(std::int32_t value) { return std::to_string(value); }
+
+}  // namespace
+
+std::string LauncherMain::GetPlatformStr() { return "/android"; }
+
+std::string LauncherMain::DirectoryUrl() const {
+  return (USE_CDN_IP ? m_CdnIp : m_CdnUrl) + m_SubDirName + GetPlatformStr();
+}
+
+// ---- the start of a check ----------------------------------------------------
+
+void LauncherMain::InitUpdate() {
+  engine::Log("CCCTimee >>> " + engine::FormatNumber(engine::Time::TimeSinceStart()));
+  ScheduleTopInterfaceCleanup();
+  ReportEvent("STEP", "Launch");
+  SetState(LoadState::Idle);
+  SetTitle(engine::Application::GetPlatform() == engine::Platform::IOS ? "" : "检测配置");
+  SetError("");
+  if (SKIP_UPDATA) {
+    SetTip("跳过检测");
+    SetState(LoadState::ReflectionDll);
+    return;
+  }
+  StartRoutine(loadConfig());
+}
+
+// ---- configurations ----------------------------------------------------------
+
+engine::Routine LauncherMain::loadConfig() {
+  const std::string packaged = FileMgr::GetPackageDataPath("LauncherConfig.json");
+  engine::LogWarning("====== [准备读取 PackageDataPath/LauncherConfig.json] Local Location Config " + packaged +
+                     TimeText());
+  auto request = NewRequest(packaged);
+  co_await request->Send();
+  if (Failed(*request)) {
+    SetErrorState(LoadState::LoadConfigError, 0.5f);
+    SetError("更新失败: [加载 app中 PackageDataPath/LauncherConfig.json 失败!] Error:" + request->Error());
+    co_return;
+  }
+  std::string url;
+  try {
+    url = TextOf(engine::json::Parse(request->Text())->Get(USE_CDN_IP ? "CDN_IP" : "CDN_URL"));
+    s_EnvIsTest = url.find("alpha") != std::string::npos;
+    engine::Log(" [读取 app中 PackageDataPath/LauncherConfig.json 内容成功!] time:" +
+                engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+  } catch (const std::exception& e) {
+    engine::Log(e.what());
+    SetErrorState(LoadState::LoadConfigError, 0.5f);
+    SetError("更新失败: [读取 app中 PackageDataPath/LauncherConfig.json的内容失败!] Error:" + request->Error() +
+             " Exception:" + e.what());
+    co_return;
+  }
+  request.reset();
+  engine::LogWarning("====== [开始尝试加载服务器中的qh.json]  GetUrlContent url=" + url + TimeText());
+  request = NewRequest(url);
+  co_await request->Send();
+  if (Failed(*request)) {
+    SetErrorState(LoadState::LoadConfigError, 2.0f);
+    SetError("Read Config33 [加载 资源服务器中qh.json 失败!] Error:" + request->Error());
+    co_return;
+  }
+  try {
+    m_ConfigData = engine::json::Parse(request->Text());
+    m_CdnUrl = TextOf(m_ConfigData->Get("cdn"));
+    m_ApkUrl = TextOf(m_ConfigData->Get("and"));
+    if (auto ios = m_ConfigData->Find("ios")) m_IosUrl = TextOf(ios);
+    if (auto ip = m_ConfigData->Find("cdnIp")) m_CdnIp = TextOf(ip);
+    if (auto taptap = m_ConfigData->Find("taptap")) m_TaptapUrl = TextOf(taptap);
+  } catch (const std::exception& e) {
+    engine::Log(e.what());
+    SetErrorState(LoadState::LoadConfigError, 2.0f);
+    SetError("Read Config22 [读取 资源服务器中qh.json的内容失败!] Error:" + request->Error() + " Exception:" + e.what());
+    co_return;
+  }
+  ReportEvent("STEP", USE_CDN_IP ? "loadConfigOkIP" : "loadConfigOkDNS");
+  USE_CDN_IP = false;
+  m_GetServerIniFailCounter = 0;
+  SetTip("EDITOR Skip LauncherUpdate Version");
+  SetState(LoadState::CheckGameVersion);
+  engine::Log(" [读取 资源服务器中qh.json 内容成功!] time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+}
+
+// ---- version file and manifests ----------------------------------------------
+
+void LauncherMain::ReadGameVersion(const engine::WebRequest& request) {
+  if (Failed(request)) {
+    engine::LogError(" [加载 资源服务器中的 gameversion.ini 失败!] Error:" + request.Error() + TimeText());
+    return;
+  }
+  try {
+    const engine::json::NodePtr versions = engine::json::Parse(request.Text());
+    if (versions->Has("LauncherVerNum")) m_ServerLauncherVersion = versions->Get("LauncherVerNum")->AsInt();
+    if (versions->Has("VerNum")) m_ServerResVersion = versions->Get("VerNum")->AsInt();
+    engine::Log(" [读取 资源服务器中的 gameversion.ini 内容成功!] VerNum[" + Number(m_ServerResVersion) +
+                "] LauncherVerNum[" + Number(m_ServerLauncherVersion) + "] time:" +
+                engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+  } catch (const std::exception& e) {
+    engine::LogError(" [读取 资源服务器中的 gameversion.ini 内容失败!] Error:" + std::string(e.what()) + TimeText());
+    engine::LogError(" [ gameversion.ini ]= " + request.Text());
+    m_ServerResVersion = 0;
+    m_ServerLauncherVersion = 0;
+  }
+}
+
+engine::Routine LauncherMain::loadServerFileMgr() {
+  const std::string S = m_SubDirName;
+  if (S == "AssetsBundles" && (m_ServerResVersion < 0 || m_ServerLauncherVersion < 0)) {
+    const std::string url = DirectoryUrl() + "/gameversion.ini";
+    engine::LogWarning("====== [开始尝试加载 资源服务器中的 gameversion.ini] Server gameversion.ini url=" + url +
+                       TimeText());
+    auto request = NewRequest(url);
+    co_await request->Send();
+    ReadGameVersion(*request);
+  }
+  {
+    const std::string url = GetLocalFileHost() + FileMgr::GetLocalSavePathOfFilesIni();
+    engine::LogWarning("====== [开始尝试加载 本地存储目录中的files.ini] Local files.ini path First =" + url +
+                       TimeText());
+    auto request = NewRequest(url);
+    co_await request->Send();
+    localFileMgr = std::make_shared<FileMgr>();
+    if (Failed(*request)) {
+      localFileMgr->InitWithString("");
+      SetError("LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:" + request->Error());
+    } else {
+      if (!localFileMgr->InitWithString(request->Text())) localFileMgr->InitWithString("");
+      engine::Log("====== [读取 本地存储目录中的files.ini 成功]. LoadLocal FilesIni Infor Finished.  m_SubDirName=" +
+                  S + TimeText());
+    }
+  }
+  {
+    const std::string url = FileMgr::GetPackageDataPath("BundleDB/files.ini");
+    engine::LogWarning("====== [开始尝试加载 包内的files.ini] Pack files.ini path=" + url + TimeText());
+    auto request = NewRequest(url);
+    co_await request->Send();
+    packFileMgr = std::make_shared<FileMgr>();
+    if (Failed(*request)) {
+      packFileMgr->InitWithString("");
+      engine::Log("======Load PackFile FileIni Infor Finished. [加载 包内的files.ini 失败!]." + request->Error());
+    } else {
+      if (!packFileMgr->InitWithString(request->Text())) packFileMgr->InitWithString("");
+      engine::Log("====== [读取 包内的files.ini 成功] Load PackFile FileIni Infor Finished. m_SubDirName=" + S +
+                  TimeText());
+    }
+  }
+  if (packFileMgr->GetVerNum() > localFileMgr->GetVerNum()) {
+    FileMgr::DeleteDirs(FileMgr::GetLocalSavePath(), true);
+    localFileMgr = packFileMgr;
+    engine::Log("====== [包内版本号比本地存储中的更高, 使用包内files.ini 代替local进行对比].");
+  }
+  const std::int32_t localVer = localFileMgr->GetVerNum();
+  if (S == "AssetsBundles" && !engine::Application::IsEditor() && m_ServerResVersion >= 1 &&
+      m_ServerLauncherVersion >= 1 && localVer >= m_ServerResVersion && S_LAUNCHER_VER >= m_ServerLauncherVersion) {
+    engine::Log("\n ================== [ 使用version.ini对比通过! 跳过files.ini对比更新流程 ] ================== ");
+    engine::Log(" == localVerNum[" + Number(localVer) + "] ServerResVersion[" + Number(m_ServerResVersion) +
+                "] == local_launcher_ver[" + Number(S_LAUNCHER_VER) + "] Server_launcher_ver[" +
+                Number(m_ServerLauncherVersion) + "] \n");
+    SetState(LoadState::ReflectionDll);
+    SetTip("游戏已是最新版本");
+    ReportEvent("STEP", "NoPatch");
+    co_return;
+  }
+  const std::string url = DirectoryUrl() + "/files.ini";
+  engine::LogWarning("====== [开始尝试加载 资源服务器中的 files.ini] Server files.ini url=" + url + TimeText());
+  auto request = NewRequest(url);
+  co_await request->Send();
+  if (Failed(*request)) {
+    SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);
+    SetError("LoadServerFilesIniError 22 [加载资源服务器/files.ini 失败!] => file [" + url + "]  error:" +
+             request->Error());
+    co_return;
+  }
+  if (request->Bytes().empty()) {
+    SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);
+    SetError("LoadServerFilesIniError 00. [读取 资源服务器中的 files.ini 内容失败. 内容为空!!]");
+    co_return;
+  }
+  if (static_cast<std::int32_t>(state) <= 99) AcceptServerManifest(request->Text());
+}
+
+void LauncherMain::AcceptServerManifest(const std::string& body) {
+  serverFileMgr = std::make_shared<FileMgr>();
+  if (!serverFileMgr->InitWithString(body)) {
+    serverFileMgr.reset();
+    SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);
+    SetError("LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.]");
+    ReportEvent("STEP", "GetServerFileConfigJsonError");
+    return;
+  }
+  ReportEvent("STEP", USE_CDN_IP ? "loadServerFileMgrIP" : "loadServerFileMgrDNS");
+  m_GetServerIniFailCounter = 0;
+  m_ServerResVersion = serverFileMgr->GetVerNum();
+  m_ServerLauncherVersion = serverFileMgr->GetLauncherVerNum();
+  engine::Log("======[读取 资源服务器/files.ini 成功] GetServer File Infor Finished. m_SubDirName=" + m_SubDirName +
+              TimeText());
+  if (static_cast<std::int32_t>(state) <= 99) CheckUpdateState();
+}
+
+// ---- the decision --------------------------------------------------------------
+
+void LauncherMain::ShowForcedUpdate() {
+  ReportEvent("STEP", "ApkUpdate");
+  SetTip("版本过低,请下载最新安装包!");
+  if (m_ForceQuitAlert) {
+    m_ForceQuitAlert->SetActive(true);
+    SetState(LoadState::Idle);
+  }
+}
+
+bool LauncherMain::StoreIsCurrent(std::int32_t server, std::int32_t local) {
+  if (engine::Application::IsEditor() || server < 1 || local < server || m_SkipLauncherUpdate) return false;
+  const std::string S = m_SubDirName;
+  m_SubDirName = "";
+  if (S == "LauncherUpdate") {
+    SetState(LoadState::CheckLauncherSelfVersion);
+    SetTip("更新器已是最新版本");
+  } else if (S == "Launcher") {
+    SetState(LoadState::CheckGameVersion);
+    SetTip("客户端已是最新版本");
+  } else {
+    SetState(LoadState::ReflectionDll);
+    SetTip("游戏已是最新版本");
+    ReportEvent("STEP", "NoPatch");
+  }
+  return true;
+}
+
+void LauncherMain::CheckUpdateState() {
+  if (serverFileMgr->GetLauncherVerNum() > S_LAUNCHER_VER) return ShowForcedUpdate();
+  ReportEvent("STEP", "NoApkUpdate");
+  const std::int32_t server = serverFileMgr->GetVerNum();
+  const std::int32_t local = localFileMgr->GetVerNum();
+  if (m_VersionText) m_VersionText->text = "S(" + Number(server) + ") -> C(" + Number(local) + ")";
+  engine::Log("======>>>> Local File Version[" + Number(local) + "]  Server File Version [" + Number(server) +
+              "] time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+  if (StoreIsCurrent(server, local)) return;
+  m_TotalPatchCount = FileMgr::FileMgrFastCompare(*localFileMgr, *serverFileMgr, m_TotalBytes, true);
+  engine::Log("更新资源 m_TotalPatchCount=" + Number(m_TotalPatchCount) + " m_TotalBytes=" + GetSizeString(m_TotalBytes));
+  m_CurPatchCount = m_CurBytes = m_PreBytes = 0;
+  std::string subPath;
+  const bool marked = localFileMgr->GetUpdateFilePath(subPath).has_value();
+  if (marked && USE_REGETHTTP) localFileMgr->DeleteNeedUpdateLocalFiles(FileMgr::GetLocalSavePath());
+  ActOnCount(marked);
+  engine::Log("====== Local File Infor Finished m_SubDirName=" + m_SubDirName);
+}
+
+void LauncherMain::FinishCountWithoutFiles(const char* logLine, LoadState next, const char* tip) {
+  engine::Log(logLine);
+  localFileMgr->SetVerNum(serverFileMgr->GetVerNum());
+  localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+  m_SubDirName = "";
+  SetState(next);
+  SetTip(tip);
+}
+
+void LauncherMain::ActOnCount(bool marked) {
+  const std::string S = m_SubDirName;
+  if (S == "LauncherUpdate") {
+    if (!marked) {
+      return FinishCountWithoutFiles("LauncherUpdate Not Find A New Version, Skip!", LoadState::CheckLauncherSelfVersion,
+                                     "更新器已是最新版本");
+    }
+    BeginToLoadPath(true);
+    SetTitle("更新资源");
+    SetTip("");
+  } else if (S == "Launcher") {
+    if (!marked) {
+      return FinishCountWithoutFiles("Launcher Not Find A New Version, Skip!", LoadState::CheckGameVersion,
+                                     "客户端已是最新版本");
+    }
+    SetState(LoadState::StartLauncherUpdate);
+    SetTitle("启动更新器");
+    SetTip("");
+  } else if (!marked) {
+    ReportEvent("STEP", "NoPatch");
+    FinishCountWithoutFiles(" ====== 版本号不一致,但内容不需要更新,跳过更新. GameData Not Find New Version, Skip! ====== ",
+                            LoadState::ReflectionDll, "游戏已是最新版本");
+  } else {
+    BeginToLoadPath(true);
+    SetTitle("更新资源");
+    SetTip("");
+    ReportEvent("STEP", "UpdatePatch");
+  }
+}
+
+}  // namespace Launcher

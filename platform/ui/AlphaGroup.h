@@ -1,0 +1,18 @@
+// AlphaGroup: the alpha of a UI subtree (a "canvas group"): everything on
+// its object and below is drawn with this alpha, from 0 (invisible) to 1
+// (as drawn). SetAlpha clamps to that range.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+class AlphaGroup : public Component {
+ public:
+  float Alpha() const { return alpha; }
+  void SetAlpha(float a) { alpha = a > 1 ? 1 : (a > 0 ? a : 0); }  // NaN gives 0
+
+  float alpha = 1;
+};
+
+}  // namespace engine
