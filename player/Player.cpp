@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Template.h"
 #include "platform/engine/Application.h"
@@ -20,6 +21,16 @@ std::string_view ToString(RunOutcome outcome) {
     case RunOutcome::TimedOut: return "timed out";
   }
   return "quit";
+}
+
+std::string RunReport::Summary() const {
+  char seconds_[32];
+  std::snprintf(seconds_, sizeof seconds_, "%.2f", seconds);
+  std::string text = std::string(ToString(outcome)) + ": " + std::to_string(files) + " files, " +
+                     std::to_string(bytes) + " bytes verified in " + seconds_ + " s (state " + state + ")";
+  if (versionShortcut) text += ", store current by the version file";
+  if (errors > 0) text += ", " + std::to_string(errors) + " errors logged";
+  return text;
 }
 
 void RegisterComponents() {
@@ -44,10 +55,35 @@ Player::Player(const AppFolder& app, PlayerOptions options)
     clock_ = std::make_unique<engine::RealClock>();
   }
   engine_ = std::make_unique<engine::Engine>(*clock_);
+  logCallback_ = engine::AddLogCallback(
+      [this](const std::string& message, const std::string&, engine::LogType type) { Observe(message, type); });
   engine::LoadScene(app.scene.string());
 }
 
-Player::~Player() { engine_.reset(); }
+Player::~Player() {
+  engine_.reset();
+  engine::RemoveLogCallback(logCallback_);
+}
+
+void Player::Observe(const std::string& message, engine::LogType type) {
+  static const std::string kVerified = "Loaded File ";
+  if (message.starts_with(kVerified)) {
+    ++report_.files;
+    report_.bytes += Launcher::FileMgr::GetFileSize(Launcher::FileMgr::GetLocalSavePath() +
+                                                    message.substr(kVerified.size()));
+  } else if (message.find("使用version.ini对比通过") != std::string::npos) {
+    report_.versionShortcut = true;
+  }
+  if (type == engine::LogType::Error || type == engine::LogType::Exception) ++report_.errors;
+}
+
+RunReport Player::Report() const {
+  RunReport report = report_;
+  report.seconds = clock_->NowSeconds();
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  report.state = launcher ? Launcher::ToString(launcher->GetState()) : "none";
+  return report;
+}
 
 void Player::Step() {
   if (virtual_) virtual_->Advance(1.0 / options_.fps);
@@ -72,6 +108,11 @@ bool Player::LauncherFinished() const {
 }
 
 RunOutcome Player::Run() {
+  report_.outcome = RunUntilDone();
+  return report_.outcome;
+}
+
+RunOutcome Player::RunUntilDone() {
   using Seconds = std::chrono::duration<double>;
   const Seconds frameTime(1.0 / options_.fps);
   auto next = std::chrono::steady_clock::now();
@@ -83,8 +124,7 @@ RunOutcome Player::Run() {
     // A few more frames let the hand-over's first steps run.
     if (framesAfterFinished >= 0 && ++framesAfterFinished > 3) return RunOutcome::Finished;
     if (options_.maxSeconds > 0 && clock_->NowSeconds() >= options_.maxSeconds) return RunOutcome::TimedOut;
-    if (virtual_) continue;
-    if (options_.fast) {
+    if (virtual_ || options_.fast) {
       WaitForWork();
       continue;
     }

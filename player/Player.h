@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "player/AppFolder.h"
 #include "player/LoadingPanel.h"
@@ -29,6 +30,20 @@ enum class RunOutcome { Quit, Finished, TimedOut };
 
 std::string_view ToString(RunOutcome outcome);
 
+// What one run did, for its summary line.
+struct RunReport {
+  RunOutcome outcome = RunOutcome::TimedOut;
+  std::string state;          // the launcher's state at the end
+  int files = 0;              // files downloaded and verified
+  std::int64_t bytes = 0;     // their size
+  double seconds = 0;         // clock time of the run
+  bool versionShortcut = false;  // the version file said the store is current
+  int errors = 0;             // error and exception lines logged
+
+  // "finished: 6 files, 3.0M verified in 0.4 s (state Finished)".
+  std::string Summary() const;
+};
+
 // Registers every component type the player's scenes may use (once).
 void RegisterComponents();
 
@@ -44,14 +59,18 @@ class Player {
   void Step();
   // Runs frames until an outcome.
   RunOutcome Run();
+  // What the run did so far.
+  RunReport Report() const;
   std::uint64_t Frames() const { return frames_; }
   double ClockSeconds() const { return clock_->NowSeconds(); }
   engine::Engine& GetEngine() { return *engine_; }
   engine::VirtualClock* Virtual() { return virtual_; }
 
  private:
+  RunOutcome RunUntilDone();
   bool LauncherFinished() const;
   void WaitForWork();
+  void Observe(const std::string& message, engine::LogType type);
 
   PlayerOptions options_;
   std::unique_ptr<engine::Clock> clock_;
@@ -59,6 +78,8 @@ class Player {
   std::unique_ptr<engine::Engine> engine_;
   LoadingPanel panel_;
   std::uint64_t frames_ = 0;
+  RunReport report_;
+  int logCallback_ = 0;
 };
 
 }  // namespace player

@@ -14,6 +14,9 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "examples/SampleRelease.h"
+#include "examples/StaticServer.h"
+#include "launcher/FileMgr.h"
 #include "player/AppFolder.h"
 #include "player/Player.h"
 
@@ -71,33 +74,87 @@ Command ParseRun(const std::vector<std::string>& args) {
   return c;
 }
 
-int Run(const Command& c, const std::vector<std::string>& commandLine) {
+// Runs one launch of an app folder and prints its summary line.
+player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine) {
   player::AppFolder app = player::LoadAppFolder(c.app, c.data);
   app.settings.commandLine = commandLine;
-  const auto start = std::chrono::steady_clock::now();
   player::Player p(app, c.options);
-  const player::RunOutcome outcome = p.Run();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("startshell: %s after %llu frames, %.1f s\n", std::string(player::ToString(outcome)).c_str(),
-              static_cast<unsigned long long>(p.Frames()), seconds);
-  return outcome == player::RunOutcome::TimedOut && c.options.stopWhenFinished ? 1 : 0;
+  p.Run();
+  const player::RunReport report = p.Report();
+  std::printf("startshell: %s\n", report.Summary().c_str());
+  std::fflush(stdout);
+  return report;
 }
 
+int Run(const Command& c, const std::vector<std::string>& commandLine) {
+  const player::RunReport report = Launch(c, commandLine);
+  return report.outcome == player::RunOutcome::TimedOut && c.options.stopWhenFinished ? 1 : 0;
+}
+
+// Every file of the release is in the store with the server's sign.
+bool StoreHoldsRelease(const std::filesystem::path& release, const std::filesystem::path& store) {
+  bool ok = true;
+  for (const auto& entry : std::filesystem::directory_iterator(release)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "files.ini" || name == "gameversion.ini") continue;
+    const std::string stored = (store / name).string();
+    if (Launcher::FileMgr::GetMD5HashFromFile(stored) != Launcher::FileMgr::GetMD5HashFromFile(entry.path().string())) {
+      std::printf("startshell demo: %s differs from the release\n", stored.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool Expect(bool ok, const char* what) {
+  std::printf("startshell demo: %s %s\n", ok ? "ok  " : "FAIL", what);
+  return ok;
+}
+
+// The sample release served on loopback, launched three times: a first
+// launch that downloads everything, a second that finds the store current
+// by the version file, and a third after a release that changed one file.
 int Demo(const std::vector<std::string>& commandLine) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / ("startshell-demo-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path cdn = work / "cdn";
+  fs::create_directories(cdn);
+  examples::StaticServer server(cdn);
+  examples::WriteSampleCdn(cdn, server.BaseUrl(), 1);
+  examples::WriteSampleApp(work / "app", server.BaseUrl() + "/qh.json");
+
   Command c;
-  c.app = std::string(STARTSHELL_EXAMPLES_DIR) + "/app";
-  const auto data = std::filesystem::temp_directory_path() / ("startshell-demo-" + std::to_string(getpid()));
-  std::filesystem::remove_all(data);
-  c.data = data.string();
+  c.app = (work / "app").string();
+  c.data = (work / "data").string();
   c.options.panelOut = stdout;
   c.options.fast = true;
   c.options.stopWhenFinished = true;
   c.options.maxSeconds = 60;
-  const int rc = Run(c, commandLine);
+  const std::size_t releaseFiles = static_cast<std::size_t>(std::distance(
+      fs::directory_iterator(examples::ReleaseFolder(cdn)), fs::directory_iterator())) - 2;
+
+  std::printf("\n== launch 1: a fresh install of release 1\n");
+  const player::RunReport first = Launch(c, commandLine);
+  std::printf("\n== launch 2: the same release again\n");
+  const player::RunReport second = Launch(c, commandLine);
+  examples::WriteSampleCdn(cdn, server.BaseUrl(), 2, {{"items.cfg", "[{\"id\": 1, \"name\": \"item 1\", \"price\": 40}]\n"}});
+  std::printf("\n== launch 3: release 2, with one changed file\n");
+  const player::RunReport third = Launch(c, commandLine);
+
+  std::printf("\n");
+  bool ok = Expect(first.outcome == player::RunOutcome::Finished && first.files == static_cast<int>(releaseFiles),
+                   "launch 1 downloaded and verified every file of the release");
+  ok &= Expect(second.outcome == player::RunOutcome::Finished && second.files == 0 && second.versionShortcut,
+               "launch 2 found the store current by the version file");
+  ok &= Expect(third.outcome == player::RunOutcome::Finished && third.files == 1,
+               "launch 3 downloaded just the changed file");
+  ok &= Expect(StoreHoldsRelease(examples::ReleaseFolder(cdn), fs::path(c.data) / "BundleDB"),
+               "the store holds release 2, every file with the server's sign");
   std::error_code ignored;
-  std::filesystem::remove_all(data, ignored);
-  std::printf("startshell demo: %s\n", rc == 0 ? "the start-up reached Finished" : "the start-up did not finish");
-  return rc;
+  fs::remove_all(work, ignored);
+  std::printf("startshell demo: %s\n", ok ? "the update road ran as it should" : "the update road went wrong");
+  return ok ? 0 : 1;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/FileMgr.h"
+#include "tools/Release.h"
 #include "platform/engine/Log.h"
 #include "platform/json/Json.h"
 
@@ -61,28 +61,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return !options.folder.empty() && options.verNum && options.launcherVerNum;
 }
 
-// The server's copy: the scan's "Size" and "Files" nodes with both versions.
-std::string ServerManifest(const Options& options, const Launcher::FileMgr& scan) {
-  using namespace engine::json;
-  const NodePtr root = MakeObject();
-  root->Set("Size", scan.GetConfig()->Get("Size"));
-  root->Set("VerNum", MakeInt(*options.verNum));
-  root->Set("LauncherVerNum", MakeInt(*options.launcherVerNum));
-  root->Set("Files", scan.GetConfig()->Get("Files"));
-  return Write(root, true) + "\n";
-}
-
-void WriteReplacing(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + temp);
-  }
-  std::filesystem::rename(temp, path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,11 +71,8 @@ int main(int argc, char** argv) {
   }
   engine::SetLogMirror(false);  // the scan logs its whole file list
   try {
-    if (!std::filesystem::is_directory(options.folder)) {
-      throw std::runtime_error("not a folder: " + options.folder);
-    }
-    const Launcher::FileMgr scan = Launcher::FileMgr::CreateWithPath(options.folder);
-    WriteReplacing(options.output, ServerManifest(options, scan));
+    release::WriteReplacing(options.output,
+                            release::ServerManifest(options.folder, *options.verNum, *options.launcherVerNum));
     std::printf("startshell-manifest: wrote %s (VerNum %d, LauncherVerNum %d)\n",
                 options.output.c_str(), *options.verNum, *options.launcherVerNum);
     return 0;

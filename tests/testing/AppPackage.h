@@ -19,7 +19,7 @@ class AppPackage {
   AppPackage& Add(std::string entry, const std::vector<std::uint8_t>& bytes) {
     return Add(std::move(entry), std::string(bytes.begin(), bytes.end()));
   }
-  // Writes the package; throws std::runtime_error when it cannot.
+  // Writes the package; throws engine::IoError when it cannot.
   void Write(const std::filesystem::path& path) const;
 
  private:
