@@ -19,8 +19,8 @@ std::any DataComponent::GetObject(const std::string& key) const {
 }
 
 DataComponent& DataComponent::OnObject(engine::SceneObject& object) {
-  if (auto* store = object.GetComponent<DataComponent>()) return *store;
-  return object.AddComponent<DataComponent>();
+  if (auto* store = object.Get<DataComponent>()) return *store;
+  return object.Add<DataComponent>();
 }
 
 }  // namespace GamePlugin

@@ -165,7 +165,7 @@ std::string FileMgr::PathInStore(std::string_view base, std::string_view subDir,
 }
 
 std::string FileMgr::GetLocalSavePath(std::string_view /*subDirName*/) {
-  return engine::Application::PersistentDataPath() + "/BundleDB";
+  return engine::Application::PersistentFolder() + "/BundleDB";
 }
 
 std::string FileMgr::GetLocalSavePathOfFilesIni(std::string_view /*subDirName*/) {
@@ -173,7 +173,7 @@ std::string FileMgr::GetLocalSavePathOfFilesIni(std::string_view /*subDirName*/)
 }
 
 std::string FileMgr::GetPackageDataPath(std::string_view filename) {
-  return "jar:file://" + engine::Application::DataPath() + "!/assets/" + std::string(filename);
+  return "jar:file://" + engine::Application::DataFolder() + "!/assets/" + std::string(filename);
 }
 
 void FileMgr::FlushConfig(const std::string& path) const { createConfigFile(path); }

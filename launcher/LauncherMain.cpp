@@ -62,7 +62,7 @@ void LauncherMain::SetState(LoadState newState) {
 
 void LauncherMain::SetErrorState(LoadState newErrorState, float resetTime) {
   SetState(newErrorState);
-  m_ResetTime = engine::Time::RealtimeSinceStartup() + resetTime;
+  m_ResetTime = engine::Time::RealSecondsSinceStart() + resetTime;
 }
 
 void LauncherMain::ReportEvent(const std::string& evtId, const std::string& val) {
@@ -108,9 +108,9 @@ void LauncherMain::FirstFrame() {
   GamePlugin::DataComponent::OnObject(Owner()).AddObject("CHANNELID", ChannelConfig::CHANNEL_ID);
   engine::Application::SetSleepTimeout(engine::kSleepNever);
   if (USE_REGETHTTP) TIMEOUT_CHECKER = 30.0f;
-  m_Timer = engine::Time::TimeSinceStart();
-  engine::Log("persistentDataPath Path>>> " + engine::Application::PersistentDataPath());
-  engine::Log("dataPath >>> " + engine::Application::DataPath() + " Time " +
+  m_Timer = engine::Time::GameSeconds();
+  engine::Log("persistentDataPath Path>>> " + engine::Application::PersistentFolder());
+  engine::Log("dataPath >>> " + engine::Application::DataFolder() + " Time " +
               engine::FormatNumber(m_Timer));
   if (engine::Application::GetPlatform() == engine::Platform::IOS) {
     InitLoadingUi();
@@ -119,7 +119,7 @@ void LauncherMain::FirstFrame() {
   }
   if (engine::SceneObject* canvas = engine::SceneObject::Find("MainCanvas")) {
     engine::SceneObject* version = canvas->GetTransform().Find("Version");
-    m_VersionText = version ? version->GetComponent<engine::Text>() : nullptr;
+    m_VersionText = version ? version->Get<engine::Text>() : nullptr;
   }
 }
 
@@ -137,31 +137,31 @@ void LauncherMain::Frame() {
 
 void LauncherMain::FitCameras() {
   if (g_AutoFitScreenResolution) {
-    const float now = engine::Time::RealtimeSinceStartup();
+    const float now = engine::Time::RealSecondsSinceStart();
     if (now - 2.0f > m_MobileScreenFitTime) {
       m_MobileScreenFitTime = now;
       PlatformUtil::AutoFitMobileScreenResolution();
     }
-  } else if (!engine::Application::IsEditor() && m_WinAutoSetWinSize) {
+  } else if (!engine::Application::InEditor() && m_WinAutoSetWinSize) {
     PlatformUtil::AutoFitWinScreenResolution();
   }
 }
 
 void LauncherMain::HandleBackKey() {
-  if (!m_QuitAlert || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
+  if (!m_QuitAlert || !engine::Input::WentDown(engine::Key::Escape)) return;
   if (state != LoadState::Finished && ChannelConfig::CHANNEL_ID == "jxun") {
     engine::SceneObject* flag = engine::SceneObject::Find("OnJiaoxunSdkExit");
-    engine::Text* text = flag ? flag->GetComponent<engine::Text>() : nullptr;
+    engine::Text* text = flag ? flag->Get<engine::Text>() : nullptr;
     if (text && text->text == "true") {
       Owner().SendMessage("OnCmdQuit", ChannelConfig::CHANNEL_ID);
       engine::Log(" >> LauncherMain useSDkExitWindow = " + text->text);
       return;
     }
   }
-  if (m_QuitAlert->ActiveInHierarchy()) {
-    engine::Application::CancelQuit();
+  if (m_QuitAlert->IsActiveInTree()) {
+    engine::Application::CancelQuitRequest();
   } else {
-    m_QuitAlert->SetActive(true);
+    m_QuitAlert->Activate(true);
   }
 }
 
@@ -282,7 +282,7 @@ void LauncherMain::WaitingDownLoadThreadStep() {
 // ---- the download watchdog ---------------------------------------------------
 
 void LauncherMain::WatchDownload() {
-  m_LoadingProgressCheckTimer -= engine::Time::DeltaTime();
+  m_LoadingProgressCheckTimer -= engine::Time::FrameSeconds();
   if (m_LoadingProgressCheckTimer >= 0) return;
   m_LoadingProgressCheckTimer = 1;
   if (USE_REGETHTTP) {
@@ -324,7 +324,7 @@ void LauncherMain::WatchDownload() {
 // ---- retries of the error states ---------------------------------------------
 
 std::optional<std::int32_t> LauncherMain::TakeRetry() {
-  if (!(m_ResetTime > 0) || engine::Time::RealtimeSinceStartup() < m_ResetTime) return std::nullopt;
+  if (!(m_ResetTime > 0) || engine::Time::RealSecondsSinceStart() < m_ResetTime) return std::nullopt;
   engine::Log("ResetAfterError state=" + ToString(state));
   const std::int32_t n = m_GetServerIniFailCounter;
   m_ResetTime = 0;
@@ -384,14 +384,14 @@ void LauncherMain::StartLauncherUpdater() {
   SetState(LoadState::Exit);
   SetTitle("启动更新器");
   SetTip("");
-  const auto& args = engine::Application::CommandLineArgs();
+  const auto& args = engine::Application::CommandLine();
   std::string arguments;
   if (args.size() >= 2) {
     for (const std::string& arg : args) arguments += arg + " ";
   }
-  const std::string folder = engine::Application::DataPath() + "/../LauncherUpdate/windows";
+  const std::string folder = engine::Application::DataFolder() + "/../LauncherUpdate/windows";
   engine::Application::StartProcess({folder + "/LauncherUpdate.exe", arguments, folder});
-  engine::Application::Quit();
+  engine::Application::RequestQuit();
 }
 
 // ---- registration ------------------------------------------------------------

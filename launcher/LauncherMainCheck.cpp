@@ -21,7 +21,7 @@ namespace {
 constexpr int kRequestTimeoutSeconds = 4;
 
 // " time:" and the real time since start-up, the tail of many log lines.
-std::string TimeText() { return " time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()); }
+std::string TimeText() { return " time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()); }
 
 std::unique_ptr<engine::WebRequest> NewRequest(const std::string& url) {
   auto request = std::make_unique<engine::WebRequest>(url);
@@ -29,7 +29,7 @@ std::unique_ptr<engine::WebRequest> NewRequest(const std::string& url) {
   return request;
 }
 
-bool Failed(const engine::WebRequest& request) { return request.IsNetworkError() || request.IsHttpError(); }
+bool Failed(const engine::WebRequest& request) { return request.NetworkFailed() || request.HttpFailed(); }
 
 // A configuration value as its text: a string as it stands, anything else in its JSON form.
 std::string TextOf(const engine::json::NodePtr& node) {
@@ -49,7 +49,7 @@ std::string LauncherMain::DirectoryUrl() const {
 // ---- the start of a check ----------------------------------------------------
 
 void LauncherMain::InitUpdate() {
-  engine::Log("CCCTimee >>> " + engine::FormatNumber(engine::Time::TimeSinceStart()));
+  engine::Log("CCCTimee >>> " + engine::FormatNumber(engine::Time::GameSeconds()));
   ScheduleTopInterfaceCleanup();
   ReportEvent("STEP", "Launch");
   SetState(LoadState::Idle);
@@ -81,7 +81,7 @@ engine::Routine LauncherMain::loadConfig() {
     url = TextOf(engine::json::Parse(request->Text())->Get(USE_CDN_IP ? "CDN_IP" : "CDN_URL"));
     s_EnvIsTest = url.find("alpha") != std::string::npos;
     engine::Log(" [读取 app中 PackageDataPath/LauncherConfig.json 内容成功!] time:" +
-                engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+                engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
   } catch (const std::exception& e) {
     engine::Log(e.what());
     SetErrorState(LoadState::LoadConfigError, 0.5f);
@@ -116,7 +116,7 @@ engine::Routine LauncherMain::loadConfig() {
   m_GetServerIniFailCounter = 0;
   SetTip("EDITOR Skip LauncherUpdate Version");
   SetState(LoadState::CheckGameVersion);
-  engine::Log(" [读取 资源服务器中qh.json 内容成功!] time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+  engine::Log(" [读取 资源服务器中qh.json 内容成功!] time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
 }
 
 // ---- version file and manifests ----------------------------------------------
@@ -132,7 +132,7 @@ void LauncherMain::ReadGameVersion(const engine::WebRequest& request) {
     if (versions->Has("VerNum")) m_ServerResVersion = versions->Get("VerNum")->AsInt();
     engine::Log(" [读取 资源服务器中的 gameversion.ini 内容成功!] VerNum[" + Number(m_ServerResVersion) +
                 "] LauncherVerNum[" + Number(m_ServerLauncherVersion) + "] time:" +
-                engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+                engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
   } catch (const std::exception& e) {
     engine::LogError(" [读取 资源服务器中的 gameversion.ini 内容失败!] Error:" + std::string(e.what()) + TimeText());
     engine::LogError(" [ gameversion.ini ]= " + request.Text());
@@ -188,7 +188,7 @@ engine::Routine LauncherMain::loadServerFileMgr() {
     engine::Log("====== [包内版本号比本地存储中的更高, 使用包内files.ini 代替local进行对比].");
   }
   const std::int32_t localVer = localFileMgr->GetVerNum();
-  if (S == "AssetsBundles" && !engine::Application::IsEditor() && m_ServerResVersion >= 1 &&
+  if (S == "AssetsBundles" && !engine::Application::InEditor() && m_ServerResVersion >= 1 &&
       m_ServerLauncherVersion >= 1 && localVer >= m_ServerResVersion && S_LAUNCHER_VER >= m_ServerLauncherVersion) {
     engine::Log("\n ================== [ 使用version.ini对比通过! 跳过files.ini对比更新流程 ] ================== ");
     engine::Log(" == localVerNum[" + Number(localVer) + "] ServerResVersion[" + Number(m_ServerResVersion) +
@@ -241,13 +241,13 @@ void LauncherMain::ShowForcedUpdate() {
   ReportEvent("STEP", "ApkUpdate");
   SetTip("版本过低,请下载最新安装包!");
   if (m_ForceQuitAlert) {
-    m_ForceQuitAlert->SetActive(true);
+    m_ForceQuitAlert->Activate(true);
     SetState(LoadState::Idle);
   }
 }
 
 bool LauncherMain::StoreIsCurrent(std::int32_t server, std::int32_t local) {
-  if (engine::Application::IsEditor() || server < 1 || local < server || m_SkipLauncherUpdate) return false;
+  if (engine::Application::InEditor() || server < 1 || local < server || m_SkipLauncherUpdate) return false;
   const std::string S = m_SubDirName;
   m_SubDirName = "";
   if (S == "LauncherUpdate") {
@@ -271,7 +271,7 @@ void LauncherMain::CheckUpdateState() {
   const std::int32_t local = localFileMgr->GetVerNum();
   if (m_VersionText) m_VersionText->text = "S(" + Number(server) + ") -> C(" + Number(local) + ")";
   engine::Log("======>>>> Local File Version[" + Number(local) + "]  Server File Version [" + Number(server) +
-              "] time:" + engine::FormatNumber(engine::Time::RealtimeSinceStartup()));
+              "] time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
   if (StoreIsCurrent(server, local)) return;
   m_TotalPatchCount = FileMgr::FileMgrFastCompare(*localFileMgr, *serverFileMgr, m_TotalBytes, true);
   engine::Log("更新资源 m_TotalPatchCount=" + Number(m_TotalPatchCount) + " m_TotalBytes=" + GetSizeString(m_TotalBytes));

@@ -33,7 +33,7 @@ std::string BlanksAsPercent20(std::string text) {
 }
 
 void Show(const engine::Ref<engine::SceneObject>& node, bool on) {
-  if (node) node->SetActive(on);
+  if (node) node->Activate(on);
 }
 
 void RemoveIfPresent(const std::string& path) {
@@ -52,11 +52,11 @@ std::int32_t Clamp32(std::int64_t value) {
 // ---- asking before downloading -------------------------------------------------
 
 void LauncherMain::BeginToLoadPath(bool needAsk) {
-  if (needAsk && engine::Application::InternetReachability() == engine::NetworkReachability::Cellular &&
+  if (needAsk && engine::Application::Network() == engine::NetworkReachability::Cellular &&
       m_NetWorkAlert) {
     Show(m_NetWorkAlert, true);
     Show(m_AlertText2, false);
-    if (m_AlertText1) m_AlertText1->Owner().SetActive(true);
+    if (m_AlertText1) m_AlertText1->Owner().Activate(true);
     Show(m_AlertKeepOn, true);
     Show(m_AlertCancel, true);
     if (m_AlertText1) m_AlertText1->text = "当前为流量模式，是否下载补丁？ \n补丁大小：" + GetSizeString(m_TotalBytes);
@@ -67,7 +67,7 @@ void LauncherMain::BeginToLoadPath(bool needAsk) {
 
 void LauncherMain::DropLoadPath() {
   Show(m_AlertText2, true);
-  if (m_AlertText1) m_AlertText1->Owner().SetActive(true);
+  if (m_AlertText1) m_AlertText1->Owner().Activate(true);
   Show(m_AlertKeepOn, false);
   Show(m_AlertCancel, false);
 }

@@ -19,9 +19,9 @@ void LauncherMain::AutoFitMobileScreenResolution() {
 engine::Routine LauncherMain::FullCameraOneFrame() {
   engine::Ref<engine::SceneObject> camera = m_FullCarema;
   if (!camera) co_return;
-  camera->SetActive(true);
+  camera->Activate(true);
   co_await engine::NextFrame{};
-  if (camera) camera->SetActive(false);
+  if (camera) camera->Activate(false);
 }
 
 void LauncherMain::FixScreenResolution(const std::any& vo) {
@@ -32,14 +32,14 @@ void LauncherMain::FixScreenResolution(const std::any& vo) {
   }
   engine::Log("FixScreenResolution Set " + engine::FormatNumber(size->x) + " X " +
               engine::FormatNumber(size->y) + " " + engine::FormatNumber(size->z));
-  if (engine::Application::IsEditor()) return;
+  if (engine::Application::InEditor()) return;
   m_WinAutoSetWinSize = false;
   PlatformUtil::FixScreenResolution(vo);
   DelayCall(2.0f, [this] { m_WinAutoSetWinSize = true; });
 }
 
 void LauncherMain::FlashWindowEx() {
-  if (!engine::Application::IsEditor()) PlatformUtil::FlashWindowEx();
+  if (!engine::Application::InEditor()) PlatformUtil::FlashWindowEx();
 }
 
 }  // namespace Launcher

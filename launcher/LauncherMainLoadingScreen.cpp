@@ -48,24 +48,24 @@ template <class T>
 T* NodeComponent(engine::SceneObject& root, const char* path) {
   engine::SceneObject* node = root.GetTransform().Find(path);
   if (!node) engine::LogError("LauncherMain: the loading screen has no \"" + std::string(path) + "\"");
-  return node ? node->GetComponent<T>() : nullptr;
+  return node ? node->Get<T>() : nullptr;
 }
 
 // Wires a button node: code-added handlers go, template handlers stay, and
 // the launcher's handler is added, so binding again leaves exactly one.
 void Wire(engine::SceneObject* node, void (*handler)()) {
-  engine::Button* button = node ? node->GetComponent<engine::Button>() : nullptr;
+  engine::Button* button = node ? node->Get<engine::Button>() : nullptr;
   if (!button) return;
-  button->RemoveAllListeners();
-  button->AddListener(handler);
+  button->RemoveCodeHandlers();
+  button->AddHandler(handler);
 }
 
 void Fade(engine::SceneObject* obj, float from, float to, float time) {
   if (!obj) return;
-  engine::AlphaGroup* group = obj->GetComponent<engine::AlphaGroup>();
-  if (!group) group = &obj->AddComponent<engine::AlphaGroup>();
+  engine::AlphaGroup* group = obj->Get<engine::AlphaGroup>();
+  if (!group) group = &obj->Add<engine::AlphaGroup>();
   group->SetAlpha(from);
-  engine::Tweens::FadeAlpha(*group, to, time);
+  engine::Tweens::Fade(*group, to, time);
 }
 
 // The dialog handlers: capture-free, made once, reaching the running launcher.
@@ -75,7 +75,7 @@ void OnKeepOn() {
 void OnCancelDownload() {
   if (LauncherMain* l = LauncherMain::s_Instance) l->DropLoadPath();
 }
-void OnQuit() { engine::Application::Quit(); }
+void OnQuit() { engine::Application::RequestQuit(); }
 void OnCancelQuit() {
   if (LauncherMain* l = LauncherMain::s_Instance) l->CloseQuitDialog();
 }
@@ -106,19 +106,19 @@ engine::Routine LauncherMain::RefreshBgCamera() {
 
 void LauncherMain::PlaceBackground(const std::vector<std::uint8_t>& bytes) {
   auto bundle = engine::Bundle::FromBytes(bytes, "bgloading.orbel");
-  engine::SceneObject& instance = engine::Instantiate(bundle->LoadFirstTemplate());
-  instance.SetActive(true);
+  engine::SceneObject& instance = engine::Spawn(bundle->LoadFirstTemplate());
+  instance.Activate(true);
   instance.SetName("BgLoading");
-  bundle->Unload();
+  bundle->Release();
   engine::SceneObject* sky = engine::SceneObject::Find("MainBgSky");
   if (!sky) throw engine::NotFoundError("no active \"MainBgSky\" in the scene");
-  sky->SetActive(true);
+  sky->Activate(true);
   engine::SceneObject& bg = RequireChild(*sky, "bg");
   if (engine::SceneObject* old = Child(bg, "BgLoading")) engine::SceneObject::Destroy(*old);
-  instance.GetTransform().SetParent(&bg.GetTransform());
+  instance.GetTransform().MoveUnder(&bg.GetTransform());
   SetState(LoadState::RefreshLauncherUi);
   ShowRandomLogo(Child(instance, "Logos"));
-  if (engine::SceneObject* hall = Child(bg, "hallbg")) hall->SetActive(false);
+  if (engine::SceneObject* hall = Child(bg, "hallbg")) hall->Activate(false);
 }
 
 engine::Routine LauncherMain::ReLoadLoadingUi() {
@@ -135,19 +135,19 @@ engine::Routine LauncherMain::ReLoadLoadingUi() {
     InitLoadingUi();
     co_return;
   }
-  engine::Tweens::DelayedCall(0.1f, [] { if (LauncherMain* l = s_Instance) l->InitLoadingUi(); }, true);
+  engine::Tweens::After(0.1f, [] { if (LauncherMain* l = s_Instance) l->InitLoadingUi(); }, true);
 }
 
 void LauncherMain::PlaceLoadingScreen(const std::vector<std::uint8_t>& bytes) {
   auto bundle = engine::Bundle::FromBytes(bytes, "launcherui.orbel");
-  bundle->LoadAllAssets();
+  bundle->ReadAllAssets();
   engine::SceneObject* sceneCopy = engine::SceneObject::Find("launcherui");
-  engine::SceneObject& instance = engine::Instantiate(bundle->LoadFirstTemplate());
-  instance.SetActive(true);
+  engine::SceneObject& instance = engine::Spawn(bundle->LoadFirstTemplate());
+  instance.Activate(true);
   instance.SetName("launcherui");
   if (sceneCopy) engine::SceneObject::Destroy(*sceneCopy);
   m_LauncherUi = &instance;
-  bundle->Unload();
+  bundle->Release();
 }
 
 // ---- binding -------------------------------------------------------------------------
@@ -183,32 +183,32 @@ void LauncherMain::BindDialogs(engine::SceneObject& ui) {
     m_AlertCancel = Child(*prompt, "Cancel");
     Wire(m_AlertKeepOn.Get(), &OnKeepOn);
     Wire(m_AlertCancel.Get(), &OnCancelDownload);
-    prompt->SetActive(false);
+    prompt->Activate(false);
   }
   if (engine::SceneObject* quit = Child(ui, "QuitAlert")) {
     m_QuitAlert = quit;
     Wire(&RequireChild(*quit, "Quit"), &OnQuit);
     Wire(&RequireChild(*quit, "Cancel"), &OnCancelQuit);
-    quit->SetActive(false);
+    quit->Activate(false);
   }
   if (engine::SceneObject* force = Child(ui, "ForceQuitAlert")) {
     m_ForceQuitAlert = force;
     Wire(&RequireChild(*force, "Quit"), &OnOpenStore);
-    force->SetActive(false);
+    force->Activate(false);
   }
 }
 
 void LauncherMain::ContinueDownloadFromPrompt() {
-  if (m_NetWorkAlert) m_NetWorkAlert->SetActive(false);
+  if (m_NetWorkAlert) m_NetWorkAlert->Activate(false);
   BeginToLoadPath(false);
 }
 
 void LauncherMain::CloseQuitDialog() {
-  if (m_QuitAlert) m_QuitAlert->SetActive(false);
+  if (m_QuitAlert) m_QuitAlert->Activate(false);
 }
 
 void LauncherMain::DestroyLoadingUi() {
-  if (m_LauncherUi) m_LauncherUi->SetActive(false);
+  if (m_LauncherUi) m_LauncherUi->Activate(false);
 }
 
 // ---- lines ---------------------------------------------------------------------------
@@ -233,15 +233,15 @@ void LauncherMain::SetError(const std::string& str, const std::string& logstring
 void LauncherMain::ShowRandomLogo(engine::SceneObject* logos) {
   if (!logos) return;
   engine::Transform& t = logos->GetTransform();
-  const int count = static_cast<int>(t.ChildCount());
-  const int k = count > 0 ? engine::Time::RandomRange(0, count) : 0;
+  const int count = static_cast<int>(t.CountChildren());
+  const int k = count > 0 ? engine::Time::RandomInt(0, count) : 0;
   for (int i = 0; i < count; ++i) {
-    engine::SceneObject& logo = t.GetChild(static_cast<std::size_t>(i)).Owner();
-    logo.SetActive(i == k);
+    engine::SceneObject& logo = t.Child(static_cast<std::size_t>(i)).Owner();
+    logo.Activate(i == k);
     if (i == k) SetChildrenFadeIn(&logo, 0.3f);
   }
   const engine::Ref<engine::SceneObject> ref = logos;
-  engine::Tweens::DelayedCall(5.0f, [ref] {
+  engine::Tweens::After(5.0f, [ref] {
     LauncherMain* l = s_Instance;
     if (l && l->state != LoadState::Finished) l->ShowRandomLogo(ref.Get());
   }, true);
@@ -257,25 +257,25 @@ void LauncherMain::OpenStoreAndQuit() {
   engine::Log("OOOpen Url= " + m_ApkUrl);
   std::string page = m_ApkUrl;
   if (!m_TaptapUrl.empty() && ChannelPort::HasTaptapApp() && ChannelPort::IsTaptapChannel()) page = m_TaptapUrl;
-  engine::Application::OpenURL(page);
-  engine::Tweens::DelayedCall(1.0f, [] { engine::Application::Quit(); }, true);
+  engine::Application::OpenUrl(page);
+  engine::Tweens::After(1.0f, [] { engine::Application::RequestQuit(); }, true);
 }
 
 // ---- the top interface's delayed clean-up (at every start of a check) ------------------------
 
 void LauncherMain::ScheduleTopInterfaceCleanup() {
-  engine::Tweens::DelayedCall(3.0f, [] {
+  engine::Tweens::After(3.0f, [] {
     if (engine::SceneObject* warning = engine::SceneObject::Find("TopInterfaceCanvas/Warning")) {
       engine::SceneObject::Destroy(*warning);
     }
   }, true);
-  engine::Tweens::DelayedCall(5.0f, [] {
+  engine::Tweens::After(5.0f, [] {
     engine::SceneObject* logo = engine::SceneObject::Find("TopInterfaceCanvas/Logo");
     if (!logo) return;
-    engine::AlphaGroup* group = logo->GetComponent<engine::AlphaGroup>();
-    if (!group) group = &logo->AddComponent<engine::AlphaGroup>();
+    engine::AlphaGroup* group = logo->Get<engine::AlphaGroup>();
+    if (!group) group = &logo->Add<engine::AlphaGroup>();
     const engine::Ref<engine::SceneObject> ref = logo;
-    engine::Tweens::FadeAlpha(*group, 0.0f, 0.5f).OnComplete([ref] {
+    engine::Tweens::Fade(*group, 0.0f, 0.5f).Then([ref] {
       if (ref) engine::SceneObject::Destroy(*ref);
     });
   }, true);

@@ -40,16 +40,16 @@ float PlatformUtil::FitFieldOfView(float designFov, float aspect) {
 void PlatformUtil::AutoFitHorizontalFOV() {
   const float aspect = static_cast<float>(engine::Application::ScreenWidth()) /
                        static_cast<float>(engine::Application::ScreenHeight());
-  for (engine::Camera* camera : engine::Camera::AllCameras()) {
+  for (engine::Camera* camera : engine::Camera::Rendering()) {
     auto& store = GamePlugin::DataComponent::OnObject(camera->Owner());
     std::any recorded = store.GetObject("Fov");
     if (!recorded.has_value()) {
-      store.AddObject("Fov", camera->fieldOfView);
-      recorded = camera->fieldOfView;
+      store.AddObject("Fov", camera->fovDegrees);
+      recorded = camera->fovDegrees;
     }
     const float base = std::any_cast<float>(recorded);  // throws for a value that is not a float
     if (camera->Owner().Name() == "fullCamera") continue;
-    camera->fieldOfView = FitFieldOfView(base, aspect);
+    camera->fovDegrees = FitFieldOfView(base, aspect);
   }
 }
 

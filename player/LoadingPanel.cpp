@@ -12,13 +12,13 @@ namespace {
 
 std::string TextAt(engine::SceneObject& root, const char* path) {
   engine::SceneObject* node = root.GetTransform().Find(path);
-  engine::Text* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  engine::Text* text = node ? node->Get<engine::Text>() : nullptr;
   return text ? text->text : std::string();
 }
 
 std::string Bar(engine::SceneObject& root, const char* slider, const char* label, const char* percent) {
   engine::SceneObject* node = root.GetTransform().Find(slider);
-  engine::Slider* s = node ? node->GetComponent<engine::Slider>() : nullptr;
+  engine::Slider* s = node ? node->Get<engine::Slider>() : nullptr;
   if (!s) return {};
   constexpr int kWidth = 30;
   const int filled = static_cast<int>(std::lround(s->Value() * kWidth));
@@ -29,14 +29,14 @@ std::string Bar(engine::SceneObject& root, const char* slider, const char* label
 // An open dialog: its own text, its children's texts as lines or buttons.
 std::string Dialog(engine::SceneObject& root, const char* name) {
   engine::SceneObject* dialog = root.GetTransform().Find(name);
-  if (!dialog || !dialog->ActiveInHierarchy()) return {};
+  if (!dialog || !dialog->IsActiveInTree()) return {};
   std::string out = std::string("  +-- ") + name + "\n";
-  if (auto* own = dialog->GetComponent<engine::Text>(); own && !own->text.empty()) out += "  | " + own->text + "\n";
+  if (auto* own = dialog->Get<engine::Text>(); own && !own->text.empty()) out += "  | " + own->text + "\n";
   engine::Transform& t = dialog->GetTransform();
-  for (std::size_t i = 0; i < t.ChildCount(); ++i) {
-    engine::SceneObject& child = t.GetChild(i).Owner();
-    if (!child.ActiveInHierarchy()) continue;
-    auto* text = child.GetComponent<engine::Text>();
+  for (std::size_t i = 0; i < t.CountChildren(); ++i) {
+    engine::SceneObject& child = t.Child(i).Owner();
+    if (!child.IsActiveInTree()) continue;
+    auto* text = child.Get<engine::Text>();
     out += "  | [" + child.Name() + "] " + (text ? text->text : std::string()) + "\n";
   }
   return out;
@@ -47,7 +47,7 @@ std::string Dialog(engine::SceneObject& root, const char* name) {
 std::string LoadingPanel::Render() {
   const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
   engine::SceneObject* ui = launcher ? launcher->BoundLoadingScreen() : nullptr;
-  if (!ui || !ui->ActiveInHierarchy()) return {};
+  if (!ui || !ui->IsActiveInTree()) return {};
   std::string out = "== " + TextAt(*ui, "Loading/Text") + "\n";
   if (std::string tip = TextAt(*ui, "Loading/TipStr"); !tip.empty()) out += "  tip:   " + tip + "\n";
   if (std::string error = TextAt(*ui, "Loading/Text_Error"); !error.empty()) out += "  error: " + error + "\n";

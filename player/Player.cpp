@@ -57,7 +57,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   engine_ = std::make_unique<engine::Engine>(*clock_);
   logCallback_ = engine::AddLogCallback(
       [this](const std::string& message, const std::string&, engine::LogType type) { Observe(message, type); });
-  engine::LoadScene(app.scene.string());
+  engine::LoadSceneFile(app.scene.string());
 }
 
 Player::~Player() {

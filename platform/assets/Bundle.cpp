@@ -43,9 +43,9 @@ Bundle::Bundle(std::vector<std::uint8_t> bytes, std::string name)
   zip_error_fini(&error);
 }
 
-Bundle::~Bundle() { Unload(); }
+Bundle::~Bundle() { Release(); }
 
-void Bundle::Unload() {
+void Bundle::Release() {
   if (archive_) zip_discard(archive_);
   archive_ = nullptr;
   bytes_.clear();
@@ -122,7 +122,7 @@ BundleText Bundle::LoadText(const std::string& name) const {
   return {name, ReadEntry("assets/" + name)};
 }
 
-void Bundle::LoadAllAssets() const {
+void Bundle::ReadAllAssets() const {
   for (const BundleAsset& a : assets_) {
     if (a.kind == AssetKind::Template) {
       LoadTemplate(a.name);

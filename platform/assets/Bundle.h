@@ -46,11 +46,11 @@ class Bundle {
   // The named text asset (FormatError: missing or not a text).
   BundleText LoadText(const std::string& name) const;
   // Reads every listed asset (FormatError for the first that is missing or not valid).
-  void LoadAllAssets() const;
+  void ReadAllAssets() const;
   // The first asset as a template: what the loading-screen bundles instantiate.
   json::NodePtr LoadFirstTemplate() const;
   // Releases the archive; what was instantiated from it stays.
-  void Unload();
+  void Release();
   bool IsLoaded() const { return archive_ != nullptr; }
 
  private:

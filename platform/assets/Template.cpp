@@ -61,9 +61,9 @@ void Build(SceneObject& object, const json::Node& tmpl, const std::string& where
       const json::Node& child = Expect(list.At(i), json::Kind::Object, at);
       const json::NodePtr name = child.Find("name");
       SceneObject& made = SceneObject::Create(name ? Expect(name, json::Kind::String, at).AsString() : "");
-      made.GetTransform().SetParent(&object.GetTransform());
+      made.GetTransform().MoveUnder(&object.GetTransform());
       const json::NodePtr active = child.Find("active");
-      made.SetActive(!active || Expect(active, json::Kind::Bool, at + ".active").AsBool());
+      made.Activate(!active || Expect(active, json::Kind::Bool, at + ".active").AsBool());
       Build(made, child, at + " \"" + made.Name() + "\"");
     }
   }
@@ -71,13 +71,13 @@ void Build(SceneObject& object, const json::Node& tmpl, const std::string& where
 
 }  // namespace
 
-SceneObject& Instantiate(const json::NodePtr& tmpl, SceneObject* parent) {
+SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent) {
   const json::Node& root = Expect(tmpl, json::Kind::Object, "template");
   const json::NodePtr name = root.Find("name");
   const std::string rootName = name ? Expect(name, json::Kind::String, "template.name").AsString() : "";
   // Built inactive and detached from the scene's look-ups until whole.
   SceneObject& made = SceneObject::Create(rootName);
-  made.SetActive(false);
+  made.Activate(false);
   try {
     Build(made, root, "template \"" + rootName + "\"");
     Component::RunTemplateBuilt(made);
@@ -85,9 +85,9 @@ SceneObject& Instantiate(const json::NodePtr& tmpl, SceneObject* parent) {
     SceneObject::DestroyNow(made);
     throw;
   }
-  if (parent) made.GetTransform().SetParent(&parent->GetTransform());
+  if (parent) made.GetTransform().MoveUnder(&parent->GetTransform());
   const json::NodePtr active = root.Find("active");
-  made.SetActive(!active || Expect(active, json::Kind::Bool, "template.active").AsBool());
+  made.Activate(!active || Expect(active, json::Kind::Bool, "template.active").AsBool());
   return made;
 }
 
@@ -95,10 +95,10 @@ void LoadSceneText(std::string_view text, const std::string& where) {
   const json::NodePtr scene = json::Parse(text);
   const json::Node& objects = Expect(Expect(scene, json::Kind::Object, where).Find("objects"),
                                      json::Kind::Array, where + ".objects");
-  for (std::size_t i = 0; i < objects.Size(); ++i) Instantiate(objects.At(i));
+  for (std::size_t i = 0; i < objects.Size(); ++i) Spawn(objects.At(i));
 }
 
-void LoadScene(const std::string& path) {
+void LoadSceneFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IoError("ASSETS: [" + path + "] cannot open the scene file");
   std::ostringstream text;

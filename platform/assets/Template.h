@@ -21,10 +21,10 @@ namespace engine {
 class SceneObject;
 
 // Builds `tmpl` under `parent` (nullptr: the top of the scene).
-SceneObject& Instantiate(const json::NodePtr& tmpl, SceneObject* parent = nullptr);
+SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent = nullptr);
 
 // Loads every top-level object of a scene file into the running scene.
-void LoadScene(const std::string& path);
+void LoadSceneFile(const std::string& path);
 // The same from the scene's JSON text.
 void LoadSceneText(std::string_view text, const std::string& where = "scene");
 

@@ -51,33 +51,33 @@ void Application::Configure(AppSettings settings) {
 const AppSettings& Application::Settings() { return State().settings; }
 AppSettings& Application::MutableSettings() { return State().settings; }
 Platform Application::GetPlatform() { return State().settings.platform; }
-bool Application::IsEditor() { return State().settings.platform == Platform::Editor; }
+bool Application::InEditor() { return State().settings.platform == Platform::Editor; }
 const std::string& Application::Identifier() { return State().settings.identifier; }
 const std::string& Application::Version() { return State().settings.version; }
-const std::string& Application::DataPath() { return State().settings.dataPath; }
-const std::string& Application::PersistentDataPath() { return State().settings.persistentDataPath; }
-NetworkReachability Application::InternetReachability() { return State().settings.network; }
+const std::string& Application::DataFolder() { return State().settings.dataPath; }
+const std::string& Application::PersistentFolder() { return State().settings.persistentDataPath; }
+NetworkReachability Application::Network() { return State().settings.network; }
 int Application::ScreenWidth() { return State().settings.screenWidth; }
 int Application::ScreenHeight() { return State().settings.screenHeight; }
 bool Application::FullScreen() { return State().settings.fullScreen; }
-const std::vector<std::string>& Application::CommandLineArgs() { return State().settings.commandLine; }
+const std::vector<std::string>& Application::CommandLine() { return State().settings.commandLine; }
 
-void Application::OpenURL(const std::string& url) {
+void Application::OpenUrl(const std::string& url) {
   State().openedUrls.push_back(url);
   Log("APP: open URL " + url);
 }
 
 const std::vector<std::string>& Application::OpenedUrls() { return State().openedUrls; }
 
-void Application::Quit() { State().quitRequested = true; }
+void Application::RequestQuit() { State().quitRequested = true; }
 
-void Application::CancelQuit() {
+void Application::CancelQuitRequest() {
   State().quitRequested = false;
   ++State().cancelQuitCount;
 }
 
 bool Application::QuitRequested() { return State().quitRequested; }
-int Application::CancelQuitCount() { return State().cancelQuitCount; }
+int Application::CancelQuitRequestCount() { return State().cancelQuitCount; }
 void Application::SetSleepTimeout(int seconds) { State().sleepTimeout = seconds; }
 int Application::SleepTimeout() { return State().sleepTimeout; }
 

@@ -47,26 +47,26 @@ class Application {
   static AppSettings& MutableSettings();
 
   static Platform GetPlatform();
-  static bool IsEditor();
+  static bool InEditor();
   static const std::string& Identifier();
   static const std::string& Version();
-  static const std::string& DataPath();
-  static const std::string& PersistentDataPath();
-  static NetworkReachability InternetReachability();
+  static const std::string& DataFolder();
+  static const std::string& PersistentFolder();
+  static NetworkReachability Network();
   static int ScreenWidth();
   static int ScreenHeight();
   static bool FullScreen();
-  static const std::vector<std::string>& CommandLineArgs();
+  static const std::vector<std::string>& CommandLine();
 
   // Opening a URL is recorded and logged; the headless player has no browser.
-  static void OpenURL(const std::string& url);
+  static void OpenUrl(const std::string& url);
   static const std::vector<std::string>& OpenedUrls();
 
   // A quit request takes effect when the current frame ends, unless cancelled.
-  static void Quit();
-  static void CancelQuit();
+  static void RequestQuit();
+  static void CancelQuitRequest();
   static bool QuitRequested();
-  static int CancelQuitCount();
+  static int CancelQuitRequestCount();
 
   static void SetSleepTimeout(int seconds);  // kSleepNever keeps the screen on
   static int SleepTimeout();

@@ -31,9 +31,9 @@ void Component::Destroy(Component& component, float delaySeconds) {
 
 void Component::RunTemplateBuilt(SceneObject& root) {
   auto visit = [&root](auto& self, SceneObject& object) -> void {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) object.GetComponentAt(i).TemplateBuilt(root);
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) object.ComponentAt(i).TemplateBuilt(root);
     const Transform& transform = object.GetTransform();
-    for (std::size_t i = 0; i < transform.ChildCount(); ++i) self(self, transform.GetChild(i).Owner());
+    for (std::size_t i = 0; i < transform.CountChildren(); ++i) self(self, transform.Child(i).Owner());
   };
   visit(visit, root);
 }
@@ -41,7 +41,7 @@ void Component::RunTemplateBuilt(SceneObject& root) {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!created_ || destroyed_ || !Owner().ActiveInHierarchy()) return;
+  if (!created_ || destroyed_ || !Owner().IsActiveInTree()) return;
   if (enabled && !enabledHookRan_) {
     enabledHookRan_ = true;
     detail::CallHook(*this, "Enabled", [this] { Enabled(); });
@@ -51,8 +51,8 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-bool Behaviour::IsActiveAndEnabled() const {
-  return enabled_ && created_ && !destroyed_ && Owner().ActiveInHierarchy();
+bool Behaviour::IsLive() const {
+  return enabled_ && created_ && !destroyed_ && Owner().IsActiveInTree();
 }
 
 RoutineId Behaviour::StartRoutine(Routine routine) {
@@ -66,11 +66,11 @@ bool Behaviour::IsRoutineRunning(RoutineId id) const {
   return Engine::Current().IsRoutineRunning(id);
 }
 
-void Behaviour::Invoke(std::string method, float delaySeconds) {
-  Engine::Current().Invoke(*this, std::move(method), delaySeconds);
+void Behaviour::CallLater(std::string method, float delaySeconds) {
+  Engine::Current().CallLater(*this, std::move(method), delaySeconds);
 }
 
-void Behaviour::CancelInvoke() { Engine::Current().CancelInvoke(*this); }
-bool Behaviour::IsInvoking() const { return Engine::Current().IsInvoking(*this); }
+void Behaviour::CancelCallsLater() { Engine::Current().CancelCallsLater(*this); }
+bool Behaviour::HasCallsLater() const { return Engine::Current().HasCallsLater(*this); }
 
 }  // namespace engine

@@ -65,7 +65,7 @@ class Behaviour : public Component {
  public:
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool IsActiveAndEnabled() const;
+  bool IsLive() const;
 
   // Starts a routine on this behaviour; it runs at once up to its first wait.
   RoutineId StartRoutine(Routine routine);
@@ -75,9 +75,9 @@ class Behaviour : public Component {
 
   // Calls the method of this class named `method` (its receiver table) after
   // `delaySeconds` of game time; a name with no method is logged when due.
-  void Invoke(std::string method, float delaySeconds);
-  void CancelInvoke();
-  bool IsInvoking() const;
+  void CallLater(std::string method, float delaySeconds);
+  void CancelCallsLater();
+  bool HasCallsLater() const;
 
  protected:
   virtual void Enabled() {}

@@ -132,7 +132,7 @@ void Engine::SetPaused(bool paused) {
 void Engine::RunFirstFramePass() {
   for (const Ref<Behaviour>& ref : LiveBehaviours()) {
     Behaviour* b = ref.Get();
-    if (!b || b->started_ || !b->IsActiveAndEnabled()) continue;
+    if (!b || b->started_ || !b->IsLive()) continue;
     b->started_ = true;
     detail::CallHook(*b, "FirstFrame", [b] { b->FirstFrame(); });
   }
@@ -141,7 +141,7 @@ void Engine::RunFirstFramePass() {
 void Engine::RunBehaviourPass(const char* hook, void (Behaviour::*step)()) {
   for (const Ref<Behaviour>& ref : LiveBehaviours()) {
     Behaviour* b = ref.Get();
-    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    if (!b || !b->started_ || !b->IsLive()) continue;
     detail::CallHook(*b, hook, [b, step] { (b->*step)(); });
   }
 }
@@ -150,7 +150,7 @@ void Engine::RunBehaviourPass(const char* hook, void (Behaviour::*step)()) {
 
 RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
   if (!routine) return 0;
-  if (!owner.Owner().ActiveInHierarchy() || owner.destroyed_) {
+  if (!owner.Owner().IsActiveInTree() || owner.destroyed_) {
     LogError("ENGINE: a routine cannot start on " + owner.TypeName() + " at " +
              SceneObject::Describe(&owner.Owner()) + ": its object is inactive");
     return 0;
@@ -242,15 +242,15 @@ void Engine::RunRoutinePass() {
 
 // ---- delayed invocation -----------------------------------------------------
 
-void Engine::Invoke(Behaviour& owner, std::string method, float delaySeconds) {
+void Engine::CallLater(Behaviour& owner, std::string method, float delaySeconds) {
   invocations_.push_back({&owner, std::move(method), Time::GameNow() + delaySeconds});
 }
 
-void Engine::CancelInvoke(const Behaviour& owner) {
+void Engine::CancelCallsLater(const Behaviour& owner) {
   std::erase_if(invocations_, [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
 }
 
-bool Engine::IsInvoking(const Behaviour& owner) const {
+bool Engine::HasCallsLater(const Behaviour& owner) const {
   return std::any_of(invocations_.begin(), invocations_.end(),
                      [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
 }
@@ -269,7 +269,7 @@ void Engine::RunInvocations() {
     if (!b) continue;
     const ReceiverTable::Handler* handler = b->Receivers().Find(call.method);
     if (!handler) {
-      LogError("ENGINE: Invoke \"" + call.method + "\": " + b->TypeName() + " on " +
+      LogError("ENGINE: delayed call \"" + call.method + "\": " + b->TypeName() + " on " +
                SceneObject::Describe(&b->Owner()) + " has no method of that name");
       continue;
     }
@@ -310,7 +310,7 @@ void Engine::DestroyComponent(Component& component) {
   if (component.destroyed_) return;
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     StopAllRoutines(*b);
-    CancelInvoke(*b);
+    CancelCallsLater(*b);
     if (b->enabledHookRan_) {
       b->enabledHookRan_ = false;
       detail::CallHook(*b, "Disabled", [b] { b->Disabled(); });
@@ -323,7 +323,7 @@ void Engine::DestroyComponent(Component& component) {
 
 void Engine::DestroyObject(SceneObject& object) {
   if (object.destroyPending_) return;
-  if (object.ActiveInHierarchy()) object.Sleep();
+  if (object.IsActiveInTree()) object.Sleep();
   object.destroyPending_ = true;
   // Destroyed hooks, this object first, then its children.
   std::vector<Ref<Component>> doomed;
@@ -338,7 +338,7 @@ void Engine::DestroyObject(SceneObject& object) {
     if (!c || c->destroyed_) continue;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       StopAllRoutines(*b);
-      CancelInvoke(*b);
+      CancelCallsLater(*b);
     }
     c->destroyed_ = true;
     if (c->created_) detail::CallHook(*c, "Destroyed", [c] { c->Destroyed(); });

@@ -71,9 +71,9 @@ class Engine {
   void StopAllRoutines(const Behaviour& owner);
   bool IsRoutineRunning(RoutineId id) const;
   std::size_t RoutineCount() const;
-  void Invoke(Behaviour& owner, std::string method, float delaySeconds);
-  void CancelInvoke(const Behaviour& owner);
-  bool IsInvoking(const Behaviour& owner) const;
+  void CallLater(Behaviour& owner, std::string method, float delaySeconds);
+  void CancelCallsLater(const Behaviour& owner);
+  bool HasCallsLater(const Behaviour& owner) const;
 
   // End-of-frame destruction (SceneObject::Destroy, Component::Destroy).
   void DestroyLater(SceneObject& object, float delaySeconds);

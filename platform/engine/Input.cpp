@@ -28,9 +28,9 @@ InputState& State() {
 
 }  // namespace
 
-bool Input::GetKey(Key key) { return State().held.count(key) > 0; }
-bool Input::GetKeyDown(Key key) { return State().down.count(key) > 0; }
-bool Input::GetKeyUp(Key key) { return State().up.count(key) > 0; }
+bool Input::IsHeld(Key key) { return State().held.count(key) > 0; }
+bool Input::WentDown(Key key) { return State().down.count(key) > 0; }
+bool Input::WentUp(Key key) { return State().up.count(key) > 0; }
 float Input::MouseWheel() { return State().wheel; }
 PointerPosition Input::Pointer() { return State().pointer; }
 

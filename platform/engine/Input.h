@@ -17,9 +17,9 @@ struct PointerPosition {
 
 class Input {
  public:
-  static bool GetKey(Key key);      // held
-  static bool GetKeyDown(Key key);  // pressed in this frame
-  static bool GetKeyUp(Key key);    // released in this frame
+  static bool IsHeld(Key key);      // held
+  static bool WentDown(Key key);  // pressed in this frame
+  static bool WentUp(Key key);    // released in this frame
   static float MouseWheel();        // wheel axis of this frame
   static PointerPosition Pointer();
 

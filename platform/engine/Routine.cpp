@@ -6,8 +6,8 @@
 namespace engine {
 
 Routine::Wait Routine::promise_type::await_transform(NextFrame) {
-  const std::uint64_t frame = Time::FrameCount();
-  return Wait{[frame] { return Time::FrameCount() > frame; }};
+  const std::uint64_t frame = Time::FrameNumber();
+  return Wait{[frame] { return Time::FrameNumber() > frame; }};
 }
 
 Routine::Wait Routine::promise_type::await_transform(Seconds wait) {

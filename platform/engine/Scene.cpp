@@ -16,9 +16,9 @@ SceneObject* FollowActive(SceneObject& from, std::string_view rest) {
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     SceneObject* next = nullptr;
     Transform& t = at->GetTransform();
-    for (std::size_t i = 0; i < t.ChildCount() && !next; ++i) {
-      SceneObject& child = t.GetChild(i).Owner();
-      if (child.Name() == name && child.ActiveInHierarchy()) next = &child;
+    for (std::size_t i = 0; i < t.CountChildren() && !next; ++i) {
+      SceneObject& child = t.Child(i).Owner();
+      if (child.Name() == name && child.IsActiveInTree()) next = &child;
     }
     at = next;
   }
@@ -26,13 +26,13 @@ SceneObject* FollowActive(SceneObject& from, std::string_view rest) {
 }
 
 SceneObject* FindBelow(SceneObject& object, std::string_view first, std::string_view rest) {
-  if (!object.ActiveInHierarchy()) return nullptr;
+  if (!object.IsActiveInTree()) return nullptr;
   if (object.Name() == first) {
     if (SceneObject* found = FollowActive(object, rest)) return found;
   }
   Transform& t = object.GetTransform();
-  for (std::size_t i = 0; i < t.ChildCount(); ++i) {
-    if (SceneObject* found = FindBelow(t.GetChild(i).Owner(), first, rest)) return found;
+  for (std::size_t i = 0; i < t.CountChildren(); ++i) {
+    if (SceneObject* found = FindBelow(t.Child(i).Owner(), first, rest)) return found;
   }
   return nullptr;
 }
@@ -40,7 +40,7 @@ SceneObject* FindBelow(SceneObject& object, std::string_view first, std::string_
 void Visit(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
   visit(object);
   Transform& t = object.GetTransform();
-  for (std::size_t i = 0; i < t.ChildCount(); ++i) Visit(t.GetChild(i).Owner(), visit);
+  for (std::size_t i = 0; i < t.CountChildren(); ++i) Visit(t.Child(i).Owner(), visit);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     SceneObject& root = *roots_[i];
     if (anchored) {
-      if (root.Name() == first && root.ActiveInHierarchy()) {
+      if (root.Name() == first && root.IsActiveInTree()) {
         if (SceneObject* found = FollowActive(root, rest)) return found;
       }
     } else if (SceneObject* found = FindBelow(root, first, rest)) {

@@ -23,9 +23,9 @@ Transform::~Transform() = default;
 
 Transform* Transform::Parent() const { return parent_ ? &parent_->GetTransform() : nullptr; }
 
-Transform& Transform::GetChild(std::size_t index) const { return children_.at(index)->transform_; }
+Transform& Transform::Child(std::size_t index) const { return children_.at(index)->transform_; }
 
-std::size_t Transform::SiblingIndex() const {
+std::size_t Transform::IndexInParent() const {
   const auto& siblings = Transform::Siblings(parent_);
   for (std::size_t i = 0; i < siblings.size(); ++i) {
     if (siblings[i].get() == owner_) return i;
@@ -52,13 +52,13 @@ SceneObject* Transform::Find(std::string_view path) const {
   return at == this ? nullptr : at->owner_;
 }
 
-void Transform::SetParent(Transform* parent) {
+void Transform::MoveUnder(Transform* parent) {
   SceneObject* newParent = parent ? parent->owner_ : nullptr;
   if (newParent == parent_) return;
   for (SceneObject* p = newParent; p; p = p->transform_.parent_) {
     if (p == owner_) throw StateError("cannot move " + SceneObject::Describe(owner_) + " under itself");
   }
-  const bool wasActive = owner_->ActiveInHierarchy();
+  const bool wasActive = owner_->IsActiveInTree();
   auto& from = Transform::Siblings(parent_);
   auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == owner_; });
   assert(it != from.end() && "an object is missing from its parent's children: this is a bug");
@@ -66,7 +66,7 @@ void Transform::SetParent(Transform* parent) {
   from.erase(it);
   parent_ = newParent;
   Transform::Siblings(parent_).push_back(std::move(self));
-  const bool isActive = owner_->ActiveInHierarchy();
+  const bool isActive = owner_->IsActiveInTree();
   if (isActive && !wasActive) owner_->Wake();
   if (!isActive && wasActive) owner_->Sleep();
 }
@@ -101,16 +101,16 @@ std::string SceneObject::Describe(const SceneObject* object) {
   return path;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
+bool SceneObject::IsActiveInTree() const {
   for (const SceneObject* o = this; o; o = o->transform_.parent_) {
     if (!o->activeSelf_ || o->destroyPending_) return false;
   }
   return true;
 }
 
-void SceneObject::SetActive(bool active) {
+void SceneObject::Activate(bool active) {
   if (activeSelf_ == active) return;
-  const bool parentActive = !transform_.parent_ || transform_.parent_->ActiveInHierarchy();
+  const bool parentActive = !transform_.parent_ || transform_.parent_->IsActiveInTree();
   activeSelf_ = active;
   if (!parentActive || destroyPending_) return;
   if (active) {
@@ -120,7 +120,7 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
-Component* SceneObject::AddComponent(std::string_view typeName) {
+Component* SceneObject::Add(std::string_view typeName) {
   std::unique_ptr<Component> component = ComponentRegistry::Make(typeName);
   if (!component) {
     LogError("ENGINE: [" + Describe(this) + "] no component type named \"" + std::string(typeName) + "\"");
@@ -144,11 +144,11 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) Engine::Current().Register(*b);
-  if (!ActiveInHierarchy()) return;
+  if (!IsActiveInTree()) return;
   c.created_ = true;
   detail::CallHook(c, "Created", [&c] { c.Created(); });
   auto* b = dynamic_cast<Behaviour*>(&c);
-  if (b && b->enabled_ && !b->destroyed_ && !b->enabledHookRan_ && ActiveInHierarchy()) {
+  if (b && b->enabled_ && !b->destroyed_ && !b->enabledHookRan_ && IsActiveInTree()) {
     b->enabledHookRan_ = true;
     detail::CallHook(*b, "Enabled", [b] { b->Enabled(); });
   }
@@ -158,19 +158,19 @@ void SceneObject::Wake() {
   // Components may add components or children while waking: walk by index.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
-    if (c.created_ || c.destroyed_ || !ActiveInHierarchy()) continue;
+    if (c.created_ || c.destroyed_ || !IsActiveInTree()) continue;
     c.created_ = true;
     detail::CallHook(c, "Created", [&c] { c.Created(); });
   }
   for (std::size_t i = 0; i < components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-    if (!b || !b->enabled_ || b->destroyed_ || b->enabledHookRan_ || !ActiveInHierarchy()) continue;
+    if (!b || !b->enabled_ || b->destroyed_ || b->enabledHookRan_ || !IsActiveInTree()) continue;
     b->enabledHookRan_ = true;
     detail::CallHook(*b, "Enabled", [b] { b->Enabled(); });
   }
   for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
     SceneObject& child = *transform_.children_[i];
-    if (child.activeSelf_ && ActiveInHierarchy()) child.Wake();
+    if (child.activeSelf_ && IsActiveInTree()) child.Wake();
   }
 }
 

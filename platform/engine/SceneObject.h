@@ -32,13 +32,13 @@ class Transform {
   Transform* Parent() const;
   // Moves this object under `parent` (nullptr: the top of the scene), last
   // among its new siblings. Refused (StateError) for a parent inside itself.
-  void SetParent(Transform* parent);
-  std::size_t ChildCount() const { return children_.size(); }
-  Transform& GetChild(std::size_t index) const;
+  void MoveUnder(Transform* parent);
+  std::size_t CountChildren() const { return children_.size(); }
+  Transform& Child(std::size_t index) const;
   // A direct child by name, or a path "a/b" of children; inactive included.
   SceneObject* Find(std::string_view path) const;
   // Index among the parent's children (or the scene's top objects).
-  std::size_t SiblingIndex() const;
+  std::size_t IndexInParent() const;
 
  private:
   friend class SceneObject;
@@ -71,9 +71,9 @@ class SceneObject : public Object {
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
-  void SetActive(bool active);
+  bool IsSelfActive() const { return activeSelf_; }
+  bool IsActiveInTree() const;
+  void Activate(bool active);
   bool IsDestroyed() const { return destroyPending_; }
 
   Transform& GetTransform() { return transform_; }
@@ -81,7 +81,7 @@ class SceneObject : public Object {
 
   // Adds a component of type T, constructed from `args`.
   template <class T, class... Args>
-  T& AddComponent(Args&&... args) {
+  T& Add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
@@ -90,12 +90,12 @@ class SceneObject : public Object {
   }
   // Adds a component made by the registry from its type name; nullptr (and a
   // logged error) when no such type is registered.
-  Component* AddComponent(std::string_view typeName);
+  Component* Add(std::string_view typeName);
   // Adds a component made elsewhere (a template, a loaded module).
   Component& AttachComponent(std::unique_ptr<Component> component);
 
   template <class T>
-  T* GetComponent() const {
+  T* Get() const {
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -103,7 +103,7 @@ class SceneObject : public Object {
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponents() const {
+  std::vector<T*> GetAll() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
@@ -113,16 +113,16 @@ class SceneObject : public Object {
   }
   // The first T on this object or below it, in depth-first order.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (std::size_t i = 0; i < transform_.ChildCount(); ++i) {
-      if (T* t = transform_.GetChild(i).Owner().GetComponentInChildren<T>(includeInactive)) return t;
+  T* GetBelow(bool includeInactive = false) const {
+    if (!includeInactive && !IsActiveInTree()) return nullptr;
+    if (T* t = Get<T>()) return t;
+    for (std::size_t i = 0; i < transform_.CountChildren(); ++i) {
+      if (T* t = transform_.Child(i).Owner().GetBelow<T>(includeInactive)) return t;
     }
     return nullptr;
   }
   std::size_t ComponentCount() const { return components_.size(); }
-  Component& GetComponentAt(std::size_t index) const { return *components_[index]; }
+  Component& ComponentAt(std::size_t index) const { return *components_[index]; }
 
   // Calls the method named `method` on every component of this object that
   // has one, in component order; with no receiver, logs an error.

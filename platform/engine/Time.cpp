@@ -58,15 +58,15 @@ double Time::RealNow() {
 }
 
 double Time::GameNow() { return State().game; }
-float Time::RealtimeSinceStartup() { return static_cast<float>(RealNow()); }
-float Time::TimeSinceStart() { return static_cast<float>(State().game); }
-float Time::DeltaTime() { return static_cast<float>(State().delta); }
-float Time::UnscaledDeltaTime() { return static_cast<float>(State().unscaledDelta); }
-float Time::TimeScale() { return State().scale; }
-void Time::SetTimeScale(float scale) { State().scale = scale < 0 ? 0 : scale; }
-std::uint64_t Time::FrameCount() { return State().frame; }
+float Time::RealSecondsSinceStart() { return static_cast<float>(RealNow()); }
+float Time::GameSeconds() { return static_cast<float>(State().game); }
+float Time::FrameSeconds() { return static_cast<float>(State().delta); }
+float Time::RealFrameSeconds() { return static_cast<float>(State().unscaledDelta); }
+float Time::GameSpeed() { return State().scale; }
+void Time::SetGameSpeed(float scale) { State().scale = scale < 0 ? 0 : scale; }
+std::uint64_t Time::FrameNumber() { return State().frame; }
 
-int Time::RandomRange(int min, int max) {
+int Time::RandomInt(int min, int max) {
   if (max <= min) return min;
   std::uniform_int_distribution<int> pick(min, max - 1);
   return pick(State().random);

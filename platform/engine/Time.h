@@ -38,16 +38,16 @@ class VirtualClock final : public Clock {
 class Time {
  public:
   // Real seconds since start-up, read from the clock now (not once per frame).
-  static float RealtimeSinceStartup();
+  static float RealSecondsSinceStart();
   // Game time since play began (follows the time scale), at this frame.
-  static float TimeSinceStart();
-  static float DeltaTime();          // game seconds of this frame
-  static float UnscaledDeltaTime();  // real seconds of this frame
-  static float TimeScale();
-  static void SetTimeScale(float scale);
-  static std::uint64_t FrameCount();
+  static float GameSeconds();
+  static float FrameSeconds();          // game seconds of this frame
+  static float RealFrameSeconds();  // real seconds of this frame
+  static float GameSpeed();
+  static void SetGameSpeed(float scale);
+  static std::uint64_t FrameNumber();
   // Integer in [min, max) from the engine's random source (seeded per run).
-  static int RandomRange(int min, int max);
+  static int RandomInt(int min, int max);
   static void SeedRandom(unsigned seed);
 
   // Engine side: install a clock for a run and advance the frame values.

@@ -20,11 +20,11 @@ WebRequest& WebRequest::Send() {
 }
 
 bool WebRequest::IsDone() const { return transfer_->done; }
-bool WebRequest::IsNetworkError() const { return transfer_->networkError; }
-bool WebRequest::IsHttpError() const { return transfer_->httpError; }
+bool WebRequest::NetworkFailed() const { return transfer_->networkError; }
+bool WebRequest::HttpFailed() const { return transfer_->httpError; }
 const std::string& WebRequest::Error() const { return transfer_->error; }
-long WebRequest::ResponseCode() const { return transfer_->responseCode; }
-float WebRequest::DownloadProgress() const { return transfer_->progress; }
+long WebRequest::Status() const { return transfer_->responseCode; }
+float WebRequest::Progress() const { return transfer_->progress; }
 const std::vector<std::uint8_t>& WebRequest::Bytes() const { return transfer_->body; }
 std::string WebRequest::Text() const { return {transfer_->body.begin(), transfer_->body.end()}; }
 const std::string& WebRequest::Url() const { return transfer_->url; }

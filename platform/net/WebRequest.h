@@ -29,11 +29,11 @@ class WebRequest : public AsyncOperation {
   WebRequest& Send();
 
   bool IsDone() const override;
-  bool IsNetworkError() const;  // no reply
-  bool IsHttpError() const;     // a reply with a status of 400 or more
+  bool NetworkFailed() const;  // no reply
+  bool HttpFailed() const;     // a reply with a status of 400 or more
   const std::string& Error() const;  // "" when it succeeded
-  long ResponseCode() const;
-  float DownloadProgress() const;  // 0 to 1
+  long Status() const;
+  float Progress() const;  // 0 to 1
   const std::vector<std::uint8_t>& Bytes() const;
   std::string Text() const;
   const std::string& Url() const;

@@ -15,12 +15,12 @@ std::vector<Ref<Camera>>& Cameras() {
 
 }  // namespace
 
-std::vector<Camera*> Camera::AllCameras() {
+std::vector<Camera*> Camera::Rendering() {
   auto& cameras = Cameras();
   std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
   std::vector<Camera*> rendering;
   for (const Ref<Camera>& ref : cameras) {
-    if (ref->IsActiveAndEnabled()) rendering.push_back(ref.Get());
+    if (ref->IsLive()) rendering.push_back(ref.Get());
   }
   return rendering;
 }
@@ -32,7 +32,7 @@ void Camera::Destroyed() {
 }
 
 void RegisterRenderComponents() {
-  ComponentRegistry::Register<Camera>("Camera").Field("fieldOfView", &Camera::fieldOfView);
+  ComponentRegistry::Register<Camera>("Camera").Field("fovDegrees", &Camera::fovDegrees);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Camera: a view of the scene with a vertical field of view in degrees.
-// Camera::AllCameras lists the cameras the engine renders with: enabled
+// Camera::Rendering lists the cameras the engine renders with: enabled
 // cameras on active objects, in the order they were created.
 #pragma once
 
@@ -11,9 +11,9 @@ namespace engine {
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fovDegrees = 60.0f;  // vertical, degrees
 
-  static std::vector<Camera*> AllCameras();
+  static std::vector<Camera*> Rendering();
 
  protected:
   void Created() override;

@@ -16,9 +16,9 @@ class Tween {
 
   // Adds `callback`, called once when the tween reaches its end (never when
   // it is killed). No effect once the tween has ended.
-  Tween& OnComplete(std::function<void()> callback);
+  Tween& Then(std::function<void()> callback);
   // Stops the tween where it stands; its completion callbacks never run.
-  void Kill();
+  void Stop();
   // True until the tween ends, is killed or loses its target.
   bool IsRunning() const;
   TweenId Id() const { return id_; }

@@ -50,7 +50,7 @@ class TweenSystem final : public EngineService {
     t.id = g_nextId++;
     t.seconds = seconds;
     t.ignoreTimeScale = ignoreTimeScale;
-    t.madeInFrame = Time::FrameCount();
+    t.madeInFrame = Time::FrameNumber();
     return t;
   }
 
@@ -62,7 +62,7 @@ class TweenSystem final : public EngineService {
     return nullptr;
   }
 
-  int KillTarget(const Object& target);
+  int StopAllOn(const Object& target);
   std::size_t RunningCount() const;
 
  private:
@@ -74,7 +74,7 @@ class TweenSystem final : public EngineService {
   std::vector<std::unique_ptr<TweenState>> tweens_;  // boxed: callbacks may add while one runs
 };
 
-int TweenSystem::KillTarget(const Object& target) {
+int TweenSystem::StopAllOn(const Object& target) {
   int killed = 0;
   for (const auto& t : tweens_) {
     const AlphaGroup* group = t->Running() ? t->group.Get() : nullptr;
@@ -93,7 +93,7 @@ std::size_t TweenSystem::RunningCount() const {
 }
 
 void TweenSystem::Step() {
-  const std::uint64_t frame = Time::FrameCount();
+  const std::uint64_t frame = Time::FrameNumber();
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {
     TweenState& t = *tweens_[i];
@@ -107,7 +107,7 @@ void TweenSystem::Advance(TweenState& t) {
     t.ended = true;
     return;
   }
-  t.elapsed += t.ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+  t.elapsed += t.ignoreTimeScale ? Time::RealFrameSeconds() : Time::FrameSeconds();
   const bool done = t.elapsed >= t.seconds;
   if (t.hasTarget) {
     const float eased = done ? 1.0f : Tweens::DefaultEase(static_cast<float>(t.elapsed / t.seconds));
@@ -143,25 +143,25 @@ void CheckFinite(float value, const std::string& what, bool nonNegative) {
 
 }  // namespace
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::Then(std::function<void()> callback) {
   if (TweenState* t = FindRunning(id_)) t->onComplete.Add(std::move(callback));
   return *this;
 }
 
-void Tween::Kill() {
+void Tween::Stop() {
   if (TweenState* t = FindRunning(id_)) t->ended = true;
 }
 
 bool Tween::IsRunning() const { return FindRunning(id_) != nullptr; }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
+Tween Tweens::After(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
   CheckFinite(seconds, "a delayed call's seconds", true);
   TweenState& t = System().Add(seconds, ignoreTimeScale);
   t.onComplete.Add(std::move(callback));
   return Tween(t.id);
 }
 
-Tween Tweens::FadeAlpha(AlphaGroup& group, float to, float seconds) {
+Tween Tweens::Fade(AlphaGroup& group, float to, float seconds) {
   CheckFinite(seconds, "a fade's seconds", true);
   CheckFinite(to, "a fade's alpha", false);
   TweenState& t = System().Add(seconds, false);
@@ -172,9 +172,9 @@ Tween Tweens::FadeAlpha(AlphaGroup& group, float to, float seconds) {
   return Tween(t.id);
 }
 
-int Tweens::KillTarget(const Object& target) {
+int Tweens::StopAllOn(const Object& target) {
   TweenSystem* system = FindSystem();
-  return system ? system->KillTarget(target) : 0;
+  return system ? system->StopAllOn(target) : 0;
 }
 
 std::size_t Tweens::RunningCount() {

@@ -25,14 +25,14 @@ class Tweens {
   // Calls `callback` once after `seconds` (real seconds when
   // `ignoreTimeScale`, else game seconds). ArgumentError for seconds that
   // are negative or not finite; StateError when no engine runs.
-  static Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale = false);
+  static Tween After(float seconds, std::function<void()> callback, bool ignoreTimeScale = false);
   // Fades `group`'s alpha from its value now to `to` over `seconds` of game
-  // time, with the default easing. Errors as for DelayedCall (and for a `to`
+  // time, with the default easing. Errors as for After (and for a `to`
   // that is not finite).
-  static Tween FadeAlpha(AlphaGroup& group, float to, float seconds);
+  static Tween Fade(AlphaGroup& group, float to, float seconds);
   // Kills every tween whose target is `target` or a component of it;
   // returns how many.
-  static int KillTarget(const Object& target);
+  static int StopAllOn(const Object& target);
   // Tweens still running in the current engine's run.
   static std::size_t RunningCount();
   // The default easing: progress t in [0, 1] to eased progress (out-quad).

@@ -37,12 +37,12 @@ void Button::SetListeners(std::string text) {
   listenersText_ = std::move(text);
 }
 
-int Button::AddListener(std::function<void()> listener) { return onClick_.Add(std::move(listener)); }
-void Button::RemoveListener(int id) { onClick_.Remove(id); }
-void Button::RemoveAllListeners() { onClick_.Clear(); }
+int Button::AddHandler(std::function<void()> listener) { return onClick_.Add(std::move(listener)); }
+void Button::RemoveHandler(int id) { onClick_.Remove(id); }
+void Button::RemoveCodeHandlers() { onClick_.Clear(); }
 
 bool Button::Click() {
-  if (!interactable || !IsActiveAndEnabled()) return false;
+  if (!interactable || !IsLive()) return false;
   const std::vector<SavedListener> saved = saved_;  // a listener may replace them
   SceneObject& root = ListenerRoot();
   for (const SavedListener& listener : saved) RunSavedListener(listener, root);

@@ -1,7 +1,7 @@
 // Button: a UI control that runs its click listeners when pressed. It has
 // two kinds of listeners: persistent ones, saved in a template as one text
 // ("path:Method;path2:Method2", see SetListeners), and run-time ones added
-// by code. RemoveAllListeners removes only the run-time ones.
+// by code. RemoveCodeHandlers removes only the run-time ones.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +36,12 @@ class Button : public Behaviour {
   // entry without ":" or without a method.
   void SetListeners(std::string text);
 
-  // Adds a run-time listener; returns its id for RemoveListener.
-  int AddListener(std::function<void()> listener);
-  void RemoveListener(int id);
+  // Adds a run-time listener; returns its id for RemoveHandler.
+  int AddHandler(std::function<void()> listener);
+  void RemoveHandler(int id);
   // Removes every run-time listener; the persistent ones stay.
-  void RemoveAllListeners();
-  std::size_t RunTimeListenerCount() const { return onClick_.Count(); }
+  void RemoveCodeHandlers();
+  std::size_t CodeHandlerCount() const { return onClick_.Count(); }
 
   // A press. When interactable, active and enabled, runs the persistent
   // listeners in saved order, then the run-time ones in the order added,

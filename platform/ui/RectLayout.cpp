@@ -9,7 +9,7 @@ namespace {
 // The span of the parent's size between the anchors.
 Vector2 AnchorSpan(const RectLayout& layout) {
   const Transform* parent = layout.Owner().GetTransform().Parent();
-  const RectLayout* parentLayout = parent ? parent->Owner().GetComponent<RectLayout>() : nullptr;
+  const RectLayout* parentLayout = parent ? parent->Owner().Get<RectLayout>() : nullptr;
   if (!parentLayout) return {};
   const Vector2 size = parentLayout->Size();
   return {size.x * (layout.anchorMax.x - layout.anchorMin.x),

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/ChannelConfig.h"
@@ -26,7 +28,6 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Values.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/testing/TestScene.h"
@@ -93,6 +94,7 @@ struct ManifestEntry {
   int size;
   FileMgr::FileState state;
 };
+
 std::unique_ptr<FileMgr> Manifest(int verNum, const std::vector<ManifestEntry>& entries = {}) {
   auto manifest = std::make_unique<FileMgr>();
   EXPECT_TRUE(manifest->InitWithString(""));
@@ -175,16 +177,16 @@ class LauncherMainTest : public ::testing::Test {
     ChannelConfig::CHANNEL_ID = "quick";
     LauncherMain::s_MainBhvObj = nullptr;
     LauncherMain::g_AutoFitScreenResolution = true;
-    engine::Time::SetTimeScale(1);
+    engine::Time::SetGameSpeed(1);
   }
 
   // A new engine with `settings` and the sample start-up scene; no frame has run yet.
   LauncherMain& Start(engine::AppSettings settings = {}) {
     scene_.reset();
     scene_ = std::make_unique<TestScene>(std::move(settings));
-    engine::LoadScene(SampleScenePath());
+    engine::LoadSceneFile(SampleScenePath());
     SceneObject* object = SceneObject::Find("Launcher");
-    launcher_ = object ? object->GetComponent<LauncherMain>() : nullptr;
+    launcher_ = object ? object->Get<LauncherMain>() : nullptr;
     if (!launcher_) throw std::runtime_error("the sample scene " + SampleScenePath() + " has no launcher");
     return *launcher_;
   }
@@ -263,7 +265,7 @@ class LauncherMainTest : public ::testing::Test {
   std::string& Title() { return TextOf(Probe::Title(*launcher_)); }
   std::string& ErrorLine() { return TextOf(Probe::ErrorLine(*launcher_)); }
   SceneObject& QuitDialog() { return *Probe::QuitAlert(*launcher_); }
-  std::string& VersionLabel() { return TextOf(SceneObject::Find("MainCanvas/Version")->GetComponent<engine::Text>()); }
+  std::string& VersionLabel() { return TextOf(SceneObject::Find("MainCanvas/Version")->Get<engine::Text>()); }
   static SceneObject* MainEntry() { return SceneObject::Find("MainBehaviour")->GetTransform().Find("main"); }
 
   std::unique_ptr<TestScene> scene_;
@@ -276,7 +278,7 @@ TEST_F(LauncherMainTest, FirstFrameRecordsTheInstanceChannelSleepAndPaths) {
   ChannelConfig::CHANNEL_ID = "jxun";
   LauncherMain& launcher = Start();
   // A store already on the launcher object is reused, not doubled.
-  launcher.Owner().AddComponent<GamePlugin::DataComponent>();
+  launcher.Owner().Add<GamePlugin::DataComponent>();
   SceneObject& fullCamera = *SceneObject::Find("fullCamera");
   EXPECT_EQ(LauncherMain::s_Instance, nullptr);
   EXPECT_EQ(launcher.GetResVersion(true), 0);
@@ -285,19 +287,19 @@ TEST_F(LauncherMainTest, FirstFrameRecordsTheInstanceChannelSleepAndPaths) {
 
   Step();
   EXPECT_EQ(LauncherMain::s_Instance, &launcher);
-  const auto stores = launcher.Owner().GetComponents<GamePlugin::DataComponent>();
+  const auto stores = launcher.Owner().GetAll<GamePlugin::DataComponent>();
   ASSERT_EQ(stores.size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>(stores[0]->GetObject("CHANNELID")), "jxun");
   EXPECT_EQ(engine::Application::SleepTimeout(), engine::kSleepNever);
-  EXPECT_EQ(Logs().Count("persistentDataPath Path>>> " + engine::Application::PersistentDataPath(), LogType::Log), 1);
-  EXPECT_EQ(Logs().Count("dataPath >>> " + engine::Application::DataPath() + " Time 0.25", LogType::Log), 1)
+  EXPECT_EQ(Logs().Count("persistentDataPath Path>>> " + engine::Application::PersistentFolder(), LogType::Log), 1);
+  EXPECT_EQ(Logs().Count("dataPath >>> " + engine::Application::DataFolder() + " Time 0.25", LogType::Log), 1)
       << Logs().Dump();
-  EXPECT_EQ(Probe::VersionText(launcher), SceneObject::Find("MainCanvas/Version")->GetComponent<engine::Text>());
+  EXPECT_EQ(Probe::VersionText(launcher), SceneObject::Find("MainCanvas/Version")->Get<engine::Text>());
   EXPECT_EQ(Logs().Count("state: Idle -> RefreshBgCamera"), 1);
   // The full-screen camera is on for exactly one frame.
-  EXPECT_TRUE(fullCamera.ActiveSelf());
+  EXPECT_TRUE(fullCamera.IsSelfActive());
   Step();
-  EXPECT_FALSE(fullCamera.ActiveSelf());
+  EXPECT_FALSE(fullCamera.IsSelfActive());
 }
 
 TEST_F(LauncherMainTest, OnIosTheFirstFrameOpensTheLoadingScreenAtOnce) {
@@ -305,7 +307,7 @@ TEST_F(LauncherMainTest, OnIosTheFirstFrameOpensTheLoadingScreenAtOnce) {
   // The back key of the first frame already finds the quit dialog bound.
   PressBack();
   ASSERT_NE(Probe::QuitAlert(launcher), nullptr);
-  EXPECT_TRUE(QuitDialog().ActiveInHierarchy());
+  EXPECT_TRUE(QuitDialog().IsActiveInTree());
   Step(8);
   EXPECT_EQ(Logs().Count("RefreshBgCamera"), 0);
   EXPECT_EQ(Logs().Count("RefreshLauncherUi"), 0);
@@ -331,7 +333,7 @@ TEST_F(LauncherMainTest, TheSampleSceneRunsToFinished) {
     EXPECT_EQ(VersionLabel(),
               local ? "V" + std::to_string(local->GetVerNum()) : launcher.SKIP_UPDATA ? "SkipCheck" : "V0");
     ASSERT_NE(launcher.BoundLoadingScreen(), nullptr);
-    EXPECT_FALSE(launcher.BoundLoadingScreen()->ActiveInHierarchy()) << "hidden, still bound";
+    EXPECT_FALSE(launcher.BoundLoadingScreen()->IsActiveInTree()) << "hidden, still bound";
     EXPECT_EQ(LauncherMain::s_MainBhvObj.Get(), MainEntry());
   }
 }
@@ -355,19 +357,19 @@ TEST_F(LauncherMainTest, PauseAndResumeLogOneLineEach) {
 
 TEST_F(LauncherMainTest, RefitsAtTheFirstFrameAfterTwoSecondsThenEveryTwoSeconds) {
   Start();
-  engine::Camera& camera = *SceneObject::Find("MainCamera")->GetComponent<engine::Camera>();
+  engine::Camera& camera = *SceneObject::Find("MainCamera")->Get<engine::Camera>();
   Step();  // the first frame fits once and records the design value 60
   // A refit sets the 16:9 screen's camera back to 60; until then it keeps 30.
-  camera.fieldOfView = 30;
+  camera.fovDegrees = 30;
   Step(7);  // up to 2.0 s: not yet
-  EXPECT_EQ(camera.fieldOfView, 30);
+  EXPECT_EQ(camera.fovDegrees, 30);
   Step();  // 2.25 s
-  EXPECT_EQ(camera.fieldOfView, 60);
-  camera.fieldOfView = 30;
+  EXPECT_EQ(camera.fovDegrees, 60);
+  camera.fovDegrees = 30;
   Step(8);  // up to 4.25 s: 2 s have not passed since 2.25 s
-  EXPECT_EQ(camera.fieldOfView, 30);
+  EXPECT_EQ(camera.fovDegrees, 30);
   Step();  // 4.5 s
-  EXPECT_EQ(camera.fieldOfView, 60);
+  EXPECT_EQ(camera.fovDegrees, 60);
 }
 
 TEST_F(LauncherMainTest, WithFittingOffTheWindowCheckRunsEveryFrameAndPausesAfterAFixedSize) {
@@ -380,15 +382,15 @@ TEST_F(LauncherMainTest, WithFittingOffTheWindowCheckRunsEveryFrameAndPausesAfte
     LauncherMain& launcher = Start(settings);
     EXPECT_TRUE(LauncherMain::g_AutoFitScreenResolution) << "creation turns fitting on again";
     RunToBoundAndHold();
-    engine::Camera& camera = *SceneObject::Find("MainCamera")->GetComponent<engine::Camera>();
-    camera.fieldOfView = 30;
+    engine::Camera& camera = *SceneObject::Find("MainCamera")->Get<engine::Camera>();
+    camera.fovDegrees = 30;
     LauncherMain::g_AutoFitScreenResolution = false;
     const bool editor = platform == Platform::Editor;
 
     Logs().Clear();
     Step(12);
     EXPECT_EQ(Logs().Count(kCheckLine), editor ? 0 : 12);
-    EXPECT_EQ(camera.fieldOfView, 30) << "no refit while fitting is off";
+    EXPECT_EQ(camera.fovDegrees, 30) << "no refit while fitting is off";
 
     Logs().Clear();
     launcher.FixScreenResolution(engine::Vector3{1280, 720, 1});
@@ -411,23 +413,23 @@ TEST_F(LauncherMainTest, BackKeyDoesNothingBeforeTheQuitDialogIsBound) {
   while (!Probe::QuitAlert(launcher) && pressed < 40) {
     PressBack();
     ++pressed;
-    EXPECT_FALSE(sceneDialog.ActiveSelf()) << "frame " << pressed;
+    EXPECT_FALSE(sceneDialog.IsSelfActive()) << "frame " << pressed;
   }
   EXPECT_GE(pressed, 3) << "the background and loading-screen states come first";
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 0);
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 0);
 }
 
 TEST_F(LauncherMainTest, BackKeyTwiceOpensTheQuitDialogThenCancelsAPendingQuit) {
   Start();
   RunToBoundAndHold();
   PressBack();
-  EXPECT_TRUE(QuitDialog().ActiveInHierarchy());
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 0);
-  engine::Application::Quit();  // as the dialog's Quit button would
+  EXPECT_TRUE(QuitDialog().IsActiveInTree());
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 0);
+  engine::Application::RequestQuit();  // as the dialog's Quit button would
   PressBack();
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 1);
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 1);
   EXPECT_FALSE(engine::Application::QuitRequested());
-  EXPECT_TRUE(QuitDialog().ActiveInHierarchy()) << "the dialog stays open";
+  EXPECT_TRUE(QuitDialog().IsActiveInTree()) << "the dialog stays open";
 }
 
 TEST_F(LauncherMainTest, AfterTheHandOverTheBackKeyOnlySwitchesOnTheHiddenDialog) {
@@ -435,18 +437,18 @@ TEST_F(LauncherMainTest, AfterTheHandOverTheBackKeyOnlySwitchesOnTheHiddenDialog
   RunToHandOver();
   for (int press = 0; press < 2; ++press) {
     PressBack();
-    EXPECT_TRUE(QuitDialog().ActiveSelf());
-    EXPECT_FALSE(QuitDialog().ActiveInHierarchy());
+    EXPECT_TRUE(QuitDialog().IsSelfActive());
+    EXPECT_FALSE(QuitDialog().IsActiveInTree());
   }
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 0);
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 0);
 }
 
 TEST_F(LauncherMainTest, OnThePublishersChannelTheSdkFlagSendsOnCmdQuitInEveryStateButFinished) {
   LauncherMain& launcher = Start();
   RunToBoundAndHold();
   SceneObject& screen = *launcher.BoundLoadingScreen();
-  auto& recorder = launcher.Owner().AddComponent<QuitRecorder>();
-  SceneObject::Create("OnJiaoxunSdkExit").AddComponent<engine::Text>().text = "true";
+  auto& recorder = launcher.Owner().Add<QuitRecorder>();
+  SceneObject::Create("OnJiaoxunSdkExit").Add<engine::Text>().text = "true";
   ChannelConfig::CHANNEL_ID = "jxun";
   for (const StateName& s : kStates) {
     SCOPED_TRACE(s.name);
@@ -455,21 +457,21 @@ TEST_F(LauncherMainTest, OnThePublishersChannelTheSdkFlagSendsOnCmdQuitInEverySt
     PressBack();
     if (s.state == LoadState::Finished) {
       EXPECT_EQ(recorder.received.size(), before);
-      EXPECT_TRUE(QuitDialog().ActiveSelf());
+      EXPECT_TRUE(QuitDialog().IsSelfActive());
     } else {
       ASSERT_EQ(recorder.received.size(), before + 1);
       EXPECT_EQ(recorder.received.back(), "jxun");
-      EXPECT_FALSE(QuitDialog().ActiveSelf());
+      EXPECT_FALSE(QuitDialog().IsSelfActive());
     }
     // Undo what the state's own action did this frame.
     Hold();
     Probe::SubDir(launcher) = "";
-    QuitDialog().SetActive(false);
-    screen.SetActive(true);
+    QuitDialog().Activate(false);
+    screen.Activate(true);
   }
   EXPECT_EQ(Logs().Count(" >> LauncherMain useSDkExitWindow = true", LogType::Log),
             static_cast<int>(std::size(kStates)) - 1);
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 0);
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 0);
 }
 
 TEST_F(LauncherMainTest, AnyOtherChannelOrFlagTakesTheQuitDialogPath) {
@@ -487,17 +489,17 @@ TEST_F(LauncherMainTest, AnyOtherChannelOrFlagTakesTheQuitDialogPath) {
   };
   LauncherMain& launcher = Start();
   RunToBoundAndHold();
-  auto& recorder = launcher.Owner().AddComponent<QuitRecorder>();
+  auto& recorder = launcher.Owner().Add<QuitRecorder>();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("channel \"") + c.channel + "\" flag \"" + c.text + "\"" +
                  (c.flagObject ? "" : " (no object)") + (c.flagText ? "" : " (no text)"));
     ChannelConfig::CHANNEL_ID = c.channel;
     SceneObject* flag = c.flagObject ? &SceneObject::Create("OnJiaoxunSdkExit") : nullptr;
-    if (c.flagText) flag->AddComponent<engine::Text>().text = c.text;
+    if (c.flagText) flag->Add<engine::Text>().text = c.text;
     PressBack();
-    EXPECT_TRUE(QuitDialog().ActiveInHierarchy());
+    EXPECT_TRUE(QuitDialog().IsActiveInTree());
     EXPECT_TRUE(recorder.received.empty());
-    QuitDialog().SetActive(false);
+    QuitDialog().Activate(false);
     if (flag) SceneObject::Destroy(*flag);
     Step();
   }
@@ -596,7 +598,7 @@ TEST_F(LauncherMainTest, LoadFilesWithNothingLeftClosesTheDownloadAndHandsOver) 
   Step();
   EXPECT_EQ(State(), LoadState::Finished);
   EXPECT_EQ(VersionLabel(), "V9");
-  EXPECT_FALSE(launcher.BoundLoadingScreen()->ActiveInHierarchy());
+  EXPECT_FALSE(launcher.BoundLoadingScreen()->IsActiveInTree());
   EXPECT_EQ(LauncherMain::s_MainBhvObj.Get(), MainEntry());
 }
 
@@ -650,6 +652,7 @@ TEST_F(LauncherMainTest, AStalledDownloadTimesOutAfterTheLimitAndRestartsTheSame
   EXPECT_EQ(Tip(), "下载超时");
   Step();
   EXPECT_EQ(Probe::CurPatchSize(launcher), 1234) << "the stalled file again, not the next one";
+  EXPECT_EQ(Probe::LoadingTimeOut(launcher), 120) << "a new count-down of the full limit";
 }
 
 TEST_F(LauncherMainTest, LoadPatchOkChoosesByTheSubDirectory) {
@@ -868,6 +871,13 @@ TEST_F(LauncherMainTest, ErrorStatesEnteredBySetStateNeverRetry) {
   }
   EXPECT_EQ(Logs().Count("ResetAfterError"), 0);
   EXPECT_EQ(Probe::FailCounter(launcher), 0);
+
+  // A retry disarms its time, so a later error state without one waits too.
+  FailAndRetry(LoadState::LoadServerFilesIniError);
+  launcher.SetState(LoadState::LoadServerFilesIniError);
+  Step(240);
+  EXPECT_EQ(State(), LoadState::LoadServerFilesIniError);
+  EXPECT_EQ(Logs().Count("ResetAfterError"), 1);
 }
 
 TEST_F(LauncherMainTest, APatchErrorRestartsTheCheckOnTheNextFrameWithoutLimit) {
@@ -918,12 +928,12 @@ TEST_F(LauncherMainTest, DelayCallWaitsOneFrameUpToTwoMillisecondsElseGameTime) 
   RunToBoundAndHold();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "delay " << c.delay << " at time scale " << c.timeScale);
-    engine::Time::SetTimeScale(c.timeScale);
+    engine::Time::SetGameSpeed(c.timeScale);
     int calls = 0;
     launcher.DelayCall(c.delay, [&calls] { ++calls; });
     const int frame = RunUntil([&calls] { return calls > 0; }, 20);
     EXPECT_EQ(frame, c.frame == 0 ? -1 : c.frame);
-    engine::Time::SetTimeScale(1);
+    engine::Time::SetGameSpeed(1);
     Step(8);
     EXPECT_EQ(calls, 1) << "the call runs once";
   }

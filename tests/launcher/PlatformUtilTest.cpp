@@ -23,8 +23,8 @@ engine::AppSettings Screen(int width, int height, bool fullScreen = true) {
 }
 
 engine::Camera& MakeCamera(const char* name, float fov) {
-  engine::Camera& camera = engine::SceneObject::Create(name).AddComponent<engine::Camera>();
-  camera.fieldOfView = fov;
+  engine::Camera& camera = engine::SceneObject::Create(name).Add<engine::Camera>();
+  camera.fovDegrees = fov;
   return camera;
 }
 
@@ -40,10 +40,10 @@ TEST_P(FieldOfViewFit, WidensNarrowScreensAndKeepsWideOnes) {
   TestScene scene(Screen(c.width, c.height));
   engine::Camera& camera = MakeCamera("Main", 60.0f);
   PlatformUtil::AutoFitHorizontalFOV();
-  EXPECT_NEAR(camera.fieldOfView, c.expected, 0.01f);
+  EXPECT_NEAR(camera.fovDegrees, c.expected, 0.01f);
   // The result depends on the recorded design value, not the current one.
   PlatformUtil::AutoFitHorizontalFOV();
-  EXPECT_NEAR(camera.fieldOfView, c.expected, 0.01f);
+  EXPECT_NEAR(camera.fovDegrees, c.expected, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FieldOfViewFit,
@@ -56,20 +56,20 @@ TEST(CameraFit, RecordsTheDesignValueOnceAndLeavesFullCameraAlone) {
   engine::Camera& main = MakeCamera("Main", 60.0f);
   engine::Camera& full = MakeCamera("fullCamera", 60.0f);
   PlatformUtil::AutoFitHorizontalFOV();
-  EXPECT_FLOAT_EQ(full.fieldOfView, 60.0f);
-  auto* store = full.Owner().GetComponent<GamePlugin::DataComponent>();
+  EXPECT_FLOAT_EQ(full.fovDegrees, 60.0f);
+  auto* store = full.Owner().Get<GamePlugin::DataComponent>();
   ASSERT_NE(store, nullptr);
   EXPECT_FLOAT_EQ(std::any_cast<float>(store->GetObject("Fov")), 60.0f);
 
   // Game code changing a fitted camera sees it reset at the next refit...
-  main.fieldOfView = 30.0f;
+  main.fovDegrees = 30.0f;
   PlatformUtil::AutoFitHorizontalFOV();
-  EXPECT_NEAR(main.fieldOfView, 75.18f, 0.01f);
+  EXPECT_NEAR(main.fovDegrees, 75.18f, 0.01f);
   // ...unless it also updates "Fov"; a none under "Fov" records the current value again.
   GamePlugin::DataComponent::OnObject(main.Owner()).AddObject("Fov", std::any());
-  main.fieldOfView = 50.0f;
+  main.fovDegrees = 50.0f;
   PlatformUtil::AutoFitHorizontalFOV();
-  EXPECT_FLOAT_EQ(std::any_cast<float>(main.Owner().GetComponent<GamePlugin::DataComponent>()->GetObject("Fov")),
+  EXPECT_FLOAT_EQ(std::any_cast<float>(main.Owner().Get<GamePlugin::DataComponent>()->GetObject("Fov")),
                   50.0f);
 }
 

@@ -29,7 +29,7 @@ TEST(BundleTest, PacksAndReadsAssetsInOrder) {
   EXPECT_EQ(bundle->Assets()[0].name, "launcherui");
   EXPECT_EQ(bundle->LoadText("main.lua").text, "return 1");
   EXPECT_EQ(bundle->LoadFirstTemplate()->Get("name")->AsString(), "launcherui");
-  bundle->Unload();
+  bundle->Release();
   EXPECT_THROW(bundle->LoadText("main.lua"), engine::StateError);
 }
 
@@ -70,18 +70,18 @@ TEST(BundleTest, BadBundlesAndAssetsGiveClearErrors) {
 TEST(TemplateTest, InstantiatesWholeTreesAndLeavesNothingOfABadOne) {
   testing_support::TestScene scene;
   engine::RegisterUiComponents();
-  engine::SceneObject& ui = engine::Instantiate(engine::json::Parse(kPanel));
+  engine::SceneObject& ui = engine::Spawn(engine::json::Parse(kPanel));
   EXPECT_EQ(engine::SceneObject::Find("launcherui"), &ui);
   engine::SceneObject* text = ui.GetTransform().Find("Loading/Text");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->GetComponent<engine::Text>()->text, "hi");
-  EXPECT_FALSE(ui.GetTransform().Find("QuitAlert")->ActiveSelf());
+  EXPECT_EQ(text->Get<engine::Text>()->text, "hi");
+  EXPECT_FALSE(ui.GetTransform().Find("QuitAlert")->IsSelfActive());
 
   const std::size_t roots = scene.GetEngine().GetScene().RootCount();
   const char* bad = R"({"name": "broken", "children": [{"name": "a", "components": [{"type": "NoSuchType"}]}]})";
-  EXPECT_THROW(engine::Instantiate(engine::json::Parse(bad)), FormatError);
+  EXPECT_THROW(engine::Spawn(engine::json::Parse(bad)), FormatError);
   const char* badField = R"({"name": "broken", "components": [{"type": "Text", "fields": {"text": 5}}]})";
-  EXPECT_THROW(engine::Instantiate(engine::json::Parse(badField)), FormatError);
+  EXPECT_THROW(engine::Spawn(engine::json::Parse(badField)), FormatError);
   EXPECT_EQ(scene.GetEngine().GetScene().RootCount(), roots);
   EXPECT_EQ(engine::SceneObject::Find("broken"), nullptr);
 }

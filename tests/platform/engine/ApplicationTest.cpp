@@ -13,11 +13,11 @@ using testing_support::TestScene;
 
 TEST(ApplicationTest, QuitTakesACancelAndProcessStartsAreRecorded) {
   TestScene scene;
-  engine::Application::Quit();
+  engine::Application::RequestQuit();
   EXPECT_TRUE(engine::Application::QuitRequested());
-  engine::Application::CancelQuit();
+  engine::Application::CancelQuitRequest();
   EXPECT_FALSE(engine::Application::QuitRequested());
-  EXPECT_EQ(engine::Application::CancelQuitCount(), 1);
+  EXPECT_EQ(engine::Application::CancelQuitRequestCount(), 1);
 
   engine::Application::SetSpawnProcesses(true);
   EXPECT_TRUE(engine::Application::StartProcess({"/bin/true", "a b", "/"}));

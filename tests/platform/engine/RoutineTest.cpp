@@ -62,7 +62,7 @@ class RoutineTest : public ::testing::Test {
  protected:
   TestScene scene;
   SceneObject& obj = SceneObject::Create("Runner");
-  Runner& runner = obj.AddComponent<Runner>();
+  Runner& runner = obj.Add<Runner>();
 };
 
 TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenOneStepPerFrame) {
@@ -76,14 +76,14 @@ TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenOneStepPerFrame) {
 }
 
 TEST_F(RoutineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
-  engine::Time::SetTimeScale(0.0f);
+  engine::Time::SetGameSpeed(0.0f);
   runner.StartRoutine(runner.GameWait(0.003f));
   scene.RunFor(5.0);
   EXPECT_EQ(runner.step, 0);
   runner.StartRoutine(runner.RealWait(0.5f));
   scene.RunFor(0.6);
   EXPECT_EQ(runner.step, 20);
-  engine::Time::SetTimeScale(1.0f);
+  engine::Time::SetGameSpeed(1.0f);
   scene.Step();
   EXPECT_EQ(runner.step, 10);
 }
@@ -97,9 +97,9 @@ TEST_F(RoutineTest, StoppingReleasesTheRoutinesLocals) {
   runner.StopAllRoutines();
   EXPECT_EQ(Held::live, 0);
   runner.StartRoutine(runner.Holding());
-  obj.SetActive(false);  // deactivating stops them too
+  obj.Activate(false);  // deactivating stops them too
   EXPECT_EQ(Held::live, 0);
-  obj.SetActive(true);
+  obj.Activate(true);
   runner.StartRoutine(runner.Holding());
   SceneObject::Destroy(obj);
   scene.Step();
@@ -113,16 +113,16 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
   EXPECT_EQ(scene.GetEngine().RoutineCount(), 0u);
 }
 
-TEST_F(RoutineTest, InvokeCallsTheMethodByNameAfterGameTime) {
-  runner.Invoke("Later", 1.0f);
-  runner.Invoke("Missing", 0.0f);
+TEST_F(RoutineTest, CallLaterCallsTheMethodByNameAfterGameTime) {
+  runner.CallLater("Later", 1.0f);
+  runner.CallLater("Missing", 0.0f);
   scene.RunFor(0.9);
   EXPECT_EQ(runner.invoked, 0);
   scene.RunFor(0.2);
   EXPECT_EQ(runner.invoked, 1);
-  EXPECT_EQ(scene.Logs().Count("Invoke \"Missing\"", engine::LogType::Error), 1);
-  runner.Invoke("Later", 0.5f);
-  runner.CancelInvoke();
+  EXPECT_EQ(scene.Logs().Count("delayed call \"Missing\"", engine::LogType::Error), 1);
+  runner.CallLater("Later", 0.5f);
+  runner.CancelCallsLater();
   scene.RunFor(1.0);
   EXPECT_EQ(runner.invoked, 1);
 }
@@ -130,14 +130,14 @@ TEST_F(RoutineTest, InvokeCallsTheMethodByNameAfterGameTime) {
 TEST_F(RoutineTest, AKeyIsDownForExactlyOneFrame) {
   engine::Input::QueueTap(engine::Key::Escape);
   scene.Step();
-  EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
-  EXPECT_TRUE(engine::Input::GetKey(engine::Key::Escape));
+  EXPECT_TRUE(engine::Input::WentDown(engine::Key::Escape));
+  EXPECT_TRUE(engine::Input::IsHeld(engine::Key::Escape));
   scene.Step();
-  EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape));
-  EXPECT_TRUE(engine::Input::GetKeyUp(engine::Key::Escape));
+  EXPECT_FALSE(engine::Input::WentDown(engine::Key::Escape));
+  EXPECT_TRUE(engine::Input::WentUp(engine::Key::Escape));
   scene.Step();
-  EXPECT_FALSE(engine::Input::GetKey(engine::Key::Escape));
-  EXPECT_FALSE(engine::Input::GetKeyUp(engine::Key::Escape));
+  EXPECT_FALSE(engine::Input::IsHeld(engine::Key::Escape));
+  EXPECT_FALSE(engine::Input::WentUp(engine::Key::Escape));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(SceneTest, FindSearchesActiveObjectsByNameAndPath) {
   SceneObject& top = SceneObject::Create("TopInterfaceCanvas");
   SceneObject& warning = SceneObject::Create("Warning", &top);
   SceneObject& hidden = SceneObject::Create("Hidden", &top);
-  hidden.SetActive(false);
+  hidden.Activate(false);
   SceneObject& deep = SceneObject::Create("Deep", &hidden);
 
   EXPECT_EQ(SceneObject::Find("Warning"), &warning);
@@ -74,17 +74,17 @@ TEST_F(SceneTest, FindSearchesActiveObjectsByNameAndPath) {
 
 TEST_F(SceneTest, HooksRunInFrameOrderAndCreationWaitsForActivation) {
   SceneObject& parent = SceneObject::Create("P");
-  parent.SetActive(false);
+  parent.Activate(false);
   SceneObject& child = SceneObject::Create("C", &parent);
-  child.AddComponent<Recorder>();
+  child.Add<Recorder>();
   EXPECT_TRUE(calls.empty());  // inactive: nothing runs yet
 
-  parent.SetActive(true);
+  parent.Activate(true);
   scene.Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"r.Created", "r.Enabled", "r.FirstFrame", "r.Frame",
                                              "r.AfterFrame"}));
   calls.clear();
-  parent.SetActive(false);
+  parent.Activate(false);
   scene.Step();
   SceneObject::Destroy(parent);
   scene.Step();
@@ -93,8 +93,8 @@ TEST_F(SceneTest, HooksRunInFrameOrderAndCreationWaitsForActivation) {
 
 TEST_F(SceneTest, MessagesReachEveryReceiverAndAMissOnlyLogsAnError) {
   SceneObject& obj = SceneObject::Create("Launcher");
-  obj.AddComponent<Recorder>().tag = "a";
-  obj.AddComponent<Recorder>().tag = "b";
+  obj.Add<Recorder>().tag = "a";
+  obj.Add<Recorder>().tag = "b";
   calls.clear();
 
   obj.SendMessage("Say", "hi");
@@ -138,8 +138,8 @@ class Thrower : public engine::Behaviour {
 
 TEST_F(SceneTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   SceneObject& obj = SceneObject::Create("T");
-  Thrower& thrower = obj.AddComponent<Thrower>();
-  obj.AddComponent<Recorder>();
+  Thrower& thrower = obj.Add<Thrower>();
+  obj.Add<Recorder>();
   calls.clear();
   scene.Step(2);
   EXPECT_EQ(thrower.frames, 2);
@@ -150,10 +150,10 @@ TEST_F(SceneTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
 TEST_F(SceneTest, ReparentingUnderItselfIsRefused) {
   SceneObject& a = SceneObject::Create("A");
   SceneObject& b = SceneObject::Create("B", &a);
-  EXPECT_THROW(a.GetTransform().SetParent(&b.GetTransform()), engine::StateError);
-  b.GetTransform().SetParent(nullptr);
+  EXPECT_THROW(a.GetTransform().MoveUnder(&b.GetTransform()), engine::StateError);
+  b.GetTransform().MoveUnder(nullptr);
   EXPECT_EQ(SceneObject::Find("/B"), &b);
-  EXPECT_EQ(a.GetTransform().ChildCount(), 0u);
+  EXPECT_EQ(a.GetTransform().CountChildren(), 0u);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ TEST_F(HttpTest, AWebRequestGetsTheBody) {
   request.SetTimeoutSeconds(4);
   StepUntilDone(request.Send());
   EXPECT_EQ(request.Error(), "");
-  EXPECT_EQ(request.ResponseCode(), 200);
+  EXPECT_EQ(request.Status(), 200);
   EXPECT_EQ(request.Text(), kBody);
-  EXPECT_FLOAT_EQ(request.DownloadProgress(), 1.0f);
+  EXPECT_FLOAT_EQ(request.Progress(), 1.0f);
 }
 
 TEST_F(HttpTest, FailuresSetTheRightFlagAndATextToActOn) {
@@ -73,8 +73,8 @@ TEST_F(HttpTest, FailuresSetTheRightFlagAndATextToActOn) {
     engine::WebRequest request(c.url);
     request.SetTimeoutSeconds(1);
     StepUntilDone(request.Send());
-    EXPECT_EQ(request.IsNetworkError(), c.network) << c.what;
-    EXPECT_EQ(request.IsHttpError(), !c.network) << c.what;
+    EXPECT_EQ(request.NetworkFailed(), c.network) << c.what;
+    EXPECT_EQ(request.HttpFailed(), !c.network) << c.what;
     EXPECT_NE(request.Error().find(c.text), std::string::npos) << c.what << ": " << request.Error();
   }
   cdn.Release();
@@ -85,7 +85,7 @@ TEST_F(HttpTest, HttpsVerifiesTheServerCertificate) {
   LoopbackCdn secure(scene.PersistentPath() / "cdn", &tls);
   engine::WebRequest untrusted(secure.BaseUrl() + "/file.bin");
   StepUntilDone(untrusted.Send());
-  EXPECT_TRUE(untrusted.IsNetworkError());
+  EXPECT_TRUE(untrusted.NetworkFailed());
   EXPECT_NE(untrusted.Error().find("certificate"), std::string::npos) << untrusted.Error();
 
   engine::net::SetTrustedAuthorities(tls.certificate.string());

@@ -36,7 +36,7 @@ TEST_F(LocalRequestTest, ReadsFilesAndPackagedAssetsOnTheNextFrame) {
   ASSERT_TRUE(file.IsDone());
   EXPECT_EQ(file.Error(), "");
   EXPECT_EQ(file.Text(), "local body");
-  EXPECT_FLOAT_EQ(file.DownloadProgress(), 1.0f);
+  EXPECT_FLOAT_EQ(file.Progress(), 1.0f);
   EXPECT_EQ(packaged.Text(), "{'VerNum':3}");
 
   engine::DownloadObject download(Jar("BundleDB/files.ini"));
@@ -62,7 +62,7 @@ TEST_F(LocalRequestTest, MissingFilesAndAssetsReportAnErrorText) {
     request.Send();
     scene.Step();
     ASSERT_TRUE(request.IsDone()) << c.url;
-    EXPECT_TRUE(request.IsNetworkError()) << c.url;
+    EXPECT_TRUE(request.NetworkFailed()) << c.url;
     EXPECT_NE(request.Error().find(c.error), std::string::npos) << c.url << ": " << request.Error();
     EXPECT_TRUE(request.Bytes().empty());
   }

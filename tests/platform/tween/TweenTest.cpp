@@ -38,9 +38,9 @@ TEST(TweenTimeTest, DelayedCallsFollowTheTimeScaleUnlessTheyIgnoreIt) {
   };
   for (const Case& c : cases) {
     TestScene scene;
-    engine::Time::SetTimeScale(c.timeScale);
+    engine::Time::SetGameSpeed(c.timeScale);
     std::vector<double> firedAt;
-    Tweens::DelayedCall(1, [&] { firedAt.push_back(scene.Clock().NowSeconds()); }, c.ignoreTimeScale);
+    Tweens::After(1, [&] { firedAt.push_back(scene.Clock().NowSeconds()); }, c.ignoreTimeScale);
     scene.RunFor(4, kFrame);
     const auto expected = c.firesAt < 0 ? std::vector<double>{} : std::vector<double>{c.firesAt};
     EXPECT_EQ(firedAt, expected) << "time scale " << c.timeScale << ", ignoring it: " << c.ignoreTimeScale;
@@ -51,13 +51,13 @@ class TweenTest : public ::testing::Test {
  protected:
   TestScene scene;
   SceneObject& logo = SceneObject::Create("Logo");
-  AlphaGroup& group = logo.AddComponent<AlphaGroup>();
+  AlphaGroup& group = logo.Add<AlphaGroup>();
 };
 
 TEST_F(TweenTest, AFadeEasesOutReachesItsValueAtItsDurationAndCompletesOnce) {
   engine::Ref<SceneObject> logoRef = &logo;
   std::vector<float> alphaAtCompletion;
-  Tweens::FadeAlpha(group, 0, 0.5f).OnComplete([&] {
+  Tweens::Fade(group, 0, 0.5f).Then([&] {
     alphaAtCompletion.push_back(group.Alpha());
     SceneObject::Destroy(logo);
   });
@@ -84,19 +84,19 @@ TEST(TweenKillTest, AKilledTweenStopsWhereItStandsAndNeverCallsBack) {
   const Case cases[] = {
       {"its object destroyed", [](Tween&, AlphaGroup& g) { SceneObject::Destroy(g.Owner()); }},
       {"its group destroyed", [](Tween&, AlphaGroup& g) { engine::Component::Destroy(g); }},
-      {"Kill", [](Tween& t, AlphaGroup&) { t.Kill(); }},
-      {"KillTarget(object)", [](Tween&, AlphaGroup& g) { EXPECT_EQ(Tweens::KillTarget(g.Owner()), 1); }},
-      {"KillTarget(group)", [](Tween&, AlphaGroup& g) { EXPECT_EQ(Tweens::KillTarget(g), 1); }},
+      {"Stop", [](Tween& t, AlphaGroup&) { t.Stop(); }},
+      {"StopAllOn(object)", [](Tween&, AlphaGroup& g) { EXPECT_EQ(Tweens::StopAllOn(g.Owner()), 1); }},
+      {"StopAllOn(group)", [](Tween&, AlphaGroup& g) { EXPECT_EQ(Tweens::StopAllOn(g), 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestScene scene;
-    AlphaGroup& group = SceneObject::Create("Logo").AddComponent<AlphaGroup>();
+    AlphaGroup& group = SceneObject::Create("Logo").Add<AlphaGroup>();
     engine::Ref<AlphaGroup> groupRef = &group;
     int completed = 0;
-    Tween tween = Tweens::FadeAlpha(group, 0, 0.5f).OnComplete([&] { ++completed; });
+    Tween tween = Tweens::Fade(group, 0, 0.5f).Then([&] { ++completed; });
     scene.Step(1, kFrame);
-    EXPECT_EQ(Tweens::KillTarget(SceneObject::Create("Unrelated")), 0);
+    EXPECT_EQ(Tweens::StopAllOn(SceneObject::Create("Unrelated")), 0);
     c.kill(tween, group);
     scene.RunFor(2, kFrame);
     EXPECT_EQ(completed, 0);
@@ -111,9 +111,9 @@ TEST(TweenKillTest, AKilledTweenStopsWhereItStandsAndNeverCallsBack) {
 
 TEST_F(TweenTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
   std::vector<std::string> calls;
-  Tweens::DelayedCall(0.25f, [] { throw std::runtime_error("delayed call failed"); })
-      .OnComplete([&] { calls.push_back("same tween"); });
-  Tweens::DelayedCall(0.25f, [&] { calls.push_back("next tween"); });
+  Tweens::After(0.25f, [] { throw std::runtime_error("delayed call failed"); })
+      .Then([&] { calls.push_back("same tween"); });
+  Tweens::After(0.25f, [&] { calls.push_back("next tween"); });
   scene.RunFor(1, kFrame);
   EXPECT_EQ(calls, (std::vector<std::string>{"same tween", "next tween"}));
   EXPECT_EQ(scene.Logs().Count("delayed call failed", engine::LogType::Exception), 1);
@@ -123,11 +123,11 @@ TEST_F(TweenTest, TweensMadeDuringAFrameStartCountingFromTheNextFrame) {
   std::vector<double> firedAt;
   std::function<void()> again = [&] {
     firedAt.push_back(scene.Clock().NowSeconds());
-    if (firedAt.size() < 3) Tweens::DelayedCall(5, again, true);
+    if (firedAt.size() < 3) Tweens::After(5, again, true);
   };
   bool made = false;
   const int pass = scene.GetEngine().JoinPass("frame", [&] {
-    if (!std::exchange(made, true)) Tweens::DelayedCall(5, again, true);
+    if (!std::exchange(made, true)) Tweens::After(5, again, true);
   });
   scene.RunFor(20, kFrame);
   scene.GetEngine().LeavePass(pass);
@@ -141,7 +141,7 @@ TEST(TweenRunTest, EachEngineRunGetsAFreshTweenSystemAndDropsItsTweensWhenItEnds
   Tween old;
   {
     TestScene first;
-    old = Tweens::DelayedCall(1, [&calls, held] { ++calls; }, true);
+    old = Tweens::After(1, [&calls, held] { ++calls; }, true);
     first.Step(1, kFrame);
     EXPECT_TRUE(old.IsRunning());
   }
@@ -150,10 +150,10 @@ TEST(TweenRunTest, EachEngineRunGetsAFreshTweenSystemAndDropsItsTweensWhenItEnds
   EXPECT_EQ(Tweens::RunningCount(), 0u);
 
   TestScene second;
-  old.OnComplete([&] { calls += 100; });
-  old.Kill();
+  old.Then([&] { calls += 100; });
+  old.Stop();
   int fresh = 0;
-  Tweens::DelayedCall(1, [&] { ++fresh; }, true);
+  Tweens::After(1, [&] { ++fresh; }, true);
   second.RunFor(2, kFrame);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(fresh, 1);
@@ -161,22 +161,22 @@ TEST(TweenRunTest, EachEngineRunGetsAFreshTweenSystemAndDropsItsTweensWhenItEnds
 
 TEST(TweenInputTest, BadDurationsAndAMissingEngineGiveClearErrors) {
   try {
-    Tweens::DelayedCall(1, [] {});
+    Tweens::After(1, [] {});
     ADD_FAILURE() << "no error without an engine";
   } catch (const engine::StateError& e) {
     EXPECT_STREQ(e.what(), "TWEEN: no engine is running; tweens belong to an engine's run");
   }
   TestScene scene;
-  AlphaGroup& group = SceneObject::Create("Logo").AddComponent<AlphaGroup>();
+  AlphaGroup& group = SceneObject::Create("Logo").Add<AlphaGroup>();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     std::function<void()> run;
     const char* message;
   } cases[] = {
-      {[] { Tweens::DelayedCall(-1, [] {}); }, "TWEEN: a delayed call's seconds must be 0 or more, got -1"},
-      {[&] { Tweens::FadeAlpha(group, 0, nan); }, "TWEEN: a fade's seconds must be 0 or more, got nan"},
-      {[&] { Tweens::FadeAlpha(group, inf, 1); }, "TWEEN: a fade's alpha must be finite, got inf"},
+      {[] { Tweens::After(-1, [] {}); }, "TWEEN: a delayed call's seconds must be 0 or more, got -1"},
+      {[&] { Tweens::Fade(group, 0, nan); }, "TWEEN: a fade's seconds must be 0 or more, got nan"},
+      {[&] { Tweens::Fade(group, inf, 1); }, "TWEEN: a fade's alpha must be finite, got inf"},
   };
   for (const auto& c : cases) {
     try {

@@ -67,8 +67,8 @@ class ButtonTest : public ::testing::Test {
     g_calls = nullptr;
   }
   // The panel, built under a canvas so that paths cannot be read from the scene's top.
-  SceneObject& Panel() { return engine::Instantiate(engine::json::Parse(kPanel), &canvas); }
-  Button& QuitButton(SceneObject& panel) { return *panel.GetTransform().Find("QuitAlert/Quit")->GetComponent<Button>(); }
+  SceneObject& Panel() { return engine::Spawn(engine::json::Parse(kPanel), &canvas); }
+  Button& QuitButton(SceneObject& panel) { return *panel.GetTransform().Find("QuitAlert/Quit")->Get<Button>(); }
 
   std::vector<std::string> calls;
   TestScene scene;
@@ -79,7 +79,7 @@ class ButtonTest : public ::testing::Test {
 FieldValue FieldOf(const SceneObject& object, const std::string& type, const std::string& field) {
   const engine::ComponentType* info = engine::ComponentRegistry::Find(type);
   for (std::size_t i = 0; info && i < object.ComponentCount(); ++i) {
-    const engine::Component& c = object.GetComponentAt(i);
+    const engine::Component& c = object.ComponentAt(i);
     if (std::type_index(typeid(c)) == info->type) return info->FindField(field)->get(c);
   }
   throw std::logic_error("no " + type + " on " + SceneObject::Describe(&object));
@@ -118,20 +118,20 @@ TEST_F(ButtonTest, UiFieldsReadBackFromAnInstantiatedTemplateAsSaved) {
 
 TEST_F(ButtonTest, PersistentListenersSurviveRemoveAllListenersAndRunTimeOnesDoNot) {
   Button& button = QuitButton(Panel());
-  button.AddListener([this] { calls.push_back("code 1"); });
-  button.AddListener([this] { calls.push_back("code 2"); });
+  button.AddHandler([this] { calls.push_back("code 1"); });
+  button.AddHandler([this] { calls.push_back("code 2"); });
   EXPECT_TRUE(button.Click());
   EXPECT_EQ(calls, (std::vector<std::string>{"root.OnQuit", "alert.OnQuit", "code 1", "code 2"}));
 
   // Binding twice leaves one handler of the binder's.
   for (int binding = 0; binding < 2; ++binding) {
-    button.RemoveAllListeners();
-    button.AddListener([this] { calls.push_back("bound"); });
+    button.RemoveCodeHandlers();
+    button.AddHandler([this] { calls.push_back("bound"); });
   }
   calls.clear();
   button.Click();
   EXPECT_EQ(calls, (std::vector<std::string>{"root.OnQuit", "alert.OnQuit", "bound"}));
-  EXPECT_EQ(button.RunTimeListenerCount(), 1u);
+  EXPECT_EQ(button.CodeHandlerCount(), 1u);
   EXPECT_EQ(button.Listeners(), ":OnQuit;QuitAlert:OnQuit");
 }
 
@@ -141,12 +141,12 @@ TEST_F(ButtonTest, PressesAreIgnoredWhenNotInteractableHiddenOrDisabled) {
     std::function<void(Button&)> change;
   } cases[] = {
       {"not interactable", [](Button& b) { b.interactable = false; }},
-      {"dialog hidden", [](Button& b) { b.Owner().GetTransform().Parent()->Owner().SetActive(false); }},
+      {"dialog hidden", [](Button& b) { b.Owner().GetTransform().Parent()->Owner().Activate(false); }},
       {"disabled", [](Button& b) { b.SetEnabled(false); }},
   };
   for (const auto& c : cases) {
     Button& button = QuitButton(Panel());
-    button.AddListener([this] { calls.push_back("code"); });
+    button.AddHandler([this] { calls.push_back("code"); });
     c.change(button);
     calls.clear();
     EXPECT_FALSE(button.Click()) << c.what;
@@ -157,8 +157,8 @@ TEST_F(ButtonTest, PressesAreIgnoredWhenNotInteractableHiddenOrDisabled) {
 TEST_F(ButtonTest, AFailingOrMissingListenerIsLoggedAndTheRestStillRun) {
   Button& button = QuitButton(Panel());
   button.SetListeners("Missing/Node:OnQuit;:OnFail;QuitAlert:NoSuchMethod;:OnQuit");
-  button.AddListener([] { throw std::runtime_error("code listener failed"); });
-  button.AddListener([this] { calls.push_back("code"); });
+  button.AddHandler([] { throw std::runtime_error("code listener failed"); });
+  button.AddHandler([this] { calls.push_back("code"); });
   EXPECT_TRUE(button.Click());
   EXPECT_EQ(calls, (std::vector<std::string>{"root.OnQuit", "code"}));
   const auto& logs = scene.Logs();
@@ -176,8 +176,8 @@ TEST_F(ButtonTest, AFailingOrMissingListenerIsLoggedAndTheRestStillRun) {
 
 TEST_F(ButtonTest, AButtonMadeByCodeResolvesItsPathsFromItsOwnObject) {
   SceneObject& object = SceneObject::Create("Btn", &canvas);
-  SceneObject::Create("Inner", &object).AddComponent<ClickReceiver>().tag = "inner";
-  Button& button = object.AddComponent<Button>();
+  SceneObject::Create("Inner", &object).Add<ClickReceiver>().tag = "inner";
+  Button& button = object.Add<Button>();
   button.SetListeners("Inner:OnQuit");
   button.Click();
   EXPECT_EQ(calls, (std::vector<std::string>{"inner.OnQuit"}));
@@ -193,7 +193,7 @@ TEST_F(ButtonTest, BadListenerTextIsAFormatErrorAndChangesNothing) {
     const std::string tmpl = std::string(R"({"name": "broken", "components": [{"type": "Button", "fields": {"listeners": ")") +
                              bad + R"("}}]})";
     try {
-      engine::Instantiate(engine::json::Parse(tmpl));
+      engine::Spawn(engine::json::Parse(tmpl));
       ADD_FAILURE() << bad << ": no error";
     } catch (const engine::FormatError& e) {
       EXPECT_NE(std::string(e.what()).find("field \"listeners\": \"path:Method\" expected"), std::string::npos)

@@ -19,7 +19,7 @@ using engine::Vector2;
 TEST(RectLayoutTest, TheSizeIsTheSizeDeltaPlusTheAnchorsSpanOfTheParent) {
   testing_support::TestScene scene;
   SceneObject& parent = SceneObject::Create("Panel");
-  parent.AddComponent<RectLayout>().sizeDelta = {200, 100};
+  parent.Add<RectLayout>().sizeDelta = {200, 100};
   SceneObject& bare = SceneObject::Create("NoLayout");
   const struct {
     const char* what;
@@ -33,7 +33,7 @@ TEST(RectLayoutTest, TheSizeIsTheSizeDeltaPlusTheAnchorsSpanOfTheParent) {
       {"parent without a layout", &bare, {0, 0}, {1, 1}, {10, 20}, {10, 20}},
   };
   for (const auto& c : cases) {
-    RectLayout& layout = SceneObject::Create("Node", c.parent).AddComponent<RectLayout>();
+    RectLayout& layout = SceneObject::Create("Node", c.parent).Add<RectLayout>();
     layout.anchorMin = c.anchorMin;
     layout.anchorMax = c.anchorMax;
     layout.sizeDelta = c.sizeDelta;
