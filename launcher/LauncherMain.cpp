@@ -47,7 +47,10 @@ std::string LauncherMain::m_TaptapUrl;
 std::map<std::string, std::vector<std::uint8_t>> LauncherMain::s_assetDatas;
 float LauncherMain::TIMEOUT_CHECKER = 120.0f;
 
-LauncherMain::LauncherMain() : m_LoadingTimeOut(TIMEOUT_CHECKER) {}
+LauncherMain::LauncherMain() : m_LoadingTimeOut(TIMEOUT_CHECKER) {
+  // Resumable downloads stay off unless the run asks for them (the app folder's switches).
+  USE_REGETHTTP = engine::Application::Switch("resumableDownloads") == std::optional<std::string>("true");
+}
 
 LauncherMain::~LauncherMain() {
   if (s_Instance == this) s_Instance = nullptr;

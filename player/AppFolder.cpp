@@ -40,6 +40,11 @@ void ApplySettings(const engine::json::Node& s, engine::AppSettings& out) {
   if (auto v = s.Find("screenHeight")) out.screenHeight = v->AsInt();
   if (auto v = s.Find("fullScreen")) out.fullScreen = v->AsBool();
   if (auto v = s.Find("network")) out.network = ParseNetwork(v->AsString());
+  if (auto v = s.Find("switches")) {
+    for (const auto& [name, value] : v->Members()) {
+      out.switches[name] = value->IsString() ? value->AsString() : engine::json::Write(value);
+    }
+  }
   if (out.screenWidth <= 0 || out.screenHeight <= 0) {
     throw engine::FormatError("PLAYER: the screen size must be positive");
   }

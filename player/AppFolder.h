@@ -1,7 +1,8 @@
 // AppFolder: what the player runs — the start-up scene ("scene.json"), the
 // app package ("package.apk", a zip of assets/...), the persistent data
 // folder ("persistent/" unless given) and the run's settings
-// ("settings.json": platform, identifier, version, screen, network).
+// ("settings.json": platform, identifier, version, screen, network, and
+// "switches", e.g. {"resumableDownloads": true}).
 #pragma once
 
 #include <filesystem>

@@ -62,6 +62,13 @@ int Application::ScreenHeight() { return State().settings.screenHeight; }
 bool Application::FullScreen() { return State().settings.fullScreen; }
 const std::vector<std::string>& Application::CommandLine() { return State().settings.commandLine; }
 
+std::optional<std::string> Application::Switch(const std::string& name) {
+  const auto& switches = State().settings.switches;
+  auto it = switches.find(name);
+  if (it == switches.end()) return std::nullopt;
+  return it->second;
+}
+
 void Application::OpenUrl(const std::string& url) {
   State().openedUrls.push_back(url);
   Log("APP: open URL " + url);

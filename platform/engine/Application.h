@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -31,6 +33,8 @@ struct AppSettings {
   std::string deviceName = "startshell";
   std::string operatingSystem = "Linux";
   std::string deviceUniqueIdentifier = "0";
+  // Switches of the run that the system's own code reads by name (text values).
+  std::map<std::string, std::string> switches;
 };
 
 struct ProcessStart {
@@ -57,6 +61,8 @@ class Application {
   static int ScreenHeight();
   static bool FullScreen();
   static const std::vector<std::string>& CommandLine();
+  // A switch of the run by name; nothing when the run does not set it.
+  static std::optional<std::string> Switch(const std::string& name);
 
   // Opening a URL is recorded and logged; the headless player has no browser.
   static void OpenUrl(const std::string& url);
