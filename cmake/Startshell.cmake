@@ -35,3 +35,19 @@ function(startshell_test target folder)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 ENVIRONMENT "STARTSHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# STARTSHELL_SCRIPT_KEY: the DES key and IV of the Lua script modules (Part
+# 1.111's KEY_64 / IV_64), 8 printable ASCII characters. It must equal the key
+# the scripts were enciphered with; the sample value is for the demo only.
+# STARTSHELL_SCRIPT_KEY_DEFINITION is the compile definition that carries it
+# as a C string literal, every byte written as an escape so that any printable
+# character (quote, backslash, semicolon) survives.
+set(STARTSHELL_SCRIPT_KEY "St4rtSh1" CACHE STRING "DES key and IV of the Lua script modules (8 printable ASCII characters)")
+string(LENGTH "${STARTSHELL_SCRIPT_KEY}" _startshell_key_length)
+if(NOT _startshell_key_length EQUAL 8 OR NOT "${STARTSHELL_SCRIPT_KEY}" MATCHES "^[ -~]+$")
+  message(FATAL_ERROR "STARTSHELL_SCRIPT_KEY must be exactly 8 printable ASCII characters; "
+                      "got \"${STARTSHELL_SCRIPT_KEY}\" (${_startshell_key_length} bytes)")
+endif()
+string(HEX "${STARTSHELL_SCRIPT_KEY}" _startshell_key_hex)
+string(REGEX REPLACE "(..)" "\\\\x\\1" _startshell_key_escaped "${_startshell_key_hex}")
+set(STARTSHELL_SCRIPT_KEY_DEFINITION "STARTSHELL_SCRIPT_KEY=\"${_startshell_key_escaped}\"")

@@ -8,8 +8,10 @@
 #include "platform/assets/Template.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/net/NetService.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiComponents.h"
 
 namespace player {
@@ -100,6 +102,25 @@ void Player::WaitForWork() {
   } else {
     std::this_thread::yield();
   }
+}
+
+bool Player::Press(std::string_view path) {
+  const std::string where = "PLAYER: [" + std::string(path) + "] ";
+  engine::SceneObject* object = engine::SceneObject::Find(path);
+  if (!object) {
+    engine::LogWarning(where + "cannot press: no active object at this path");
+    return false;
+  }
+  engine::Button* button = object->Get<engine::Button>();
+  if (!button) {
+    engine::LogWarning(where + "cannot press: " + engine::SceneObject::Describe(object) + " has no button");
+    return false;
+  }
+  if (!button->Click()) {
+    engine::LogWarning(where + "the button ignored the press (not interactable or disabled)");
+    return false;
+  }
+  return true;
 }
 
 bool Player::LauncherFinished() const {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -59,6 +60,11 @@ class Player {
   void Step();
   // Runs frames until an outcome.
   RunOutcome Run();
+  // The test driver's press: clicks the button of the active object at
+  // `path` (a name or an "a/b" path, as SceneObject::Find). False, with a
+  // warning naming the path, when no active object is there, it carries no
+  // button, or the button ignores the press (not interactable or disabled).
+  bool Press(std::string_view path);
   // What the run did so far.
   RunReport Report() const;
   std::uint64_t Frames() const { return frames_; }

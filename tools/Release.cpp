@@ -1,11 +1,15 @@
 #include "tools/Release.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "launcher/FileMgr.h"
 #include "platform/assets/Bundle.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/Des.h"
 #include "platform/json/Json.h"
 
 namespace release {
@@ -17,6 +21,26 @@ std::string ReadText(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The "*.lua" files below `folder` by asset name (their file name), sorted;
+// throws when two share a name, as their modules would.
+std::map<std::string, std::filesystem::path> ScriptSources(const std::filesystem::path& folder) {
+  if (!std::filesystem::is_directory(folder)) throw std::runtime_error("not a folder: " + folder.string());
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".lua") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::filesystem::path> sources;
+  for (const auto& file : files) {
+    const auto [known, added] = sources.emplace(file.filename().string(), file);
+    if (!added) {
+      throw std::runtime_error("two script modules named " + known->first + ": " + known->second.string() +
+                               " and " + file.string());
+    }
+  }
+  return sources;
 }
 
 }  // namespace
@@ -54,6 +78,21 @@ std::vector<std::uint8_t> PackBundleFiles(const std::vector<std::filesystem::pat
     assets.push_back({isTemplate ? file.stem().string() : file.filename().string(),
                       isTemplate ? engine::AssetKind::Template : engine::AssetKind::Text, std::move(content)});
   }
+  return engine::PackBundle(assets);
+}
+
+std::vector<std::uint8_t> PackScriptBundle(const std::filesystem::path& folder, std::string_view key) {
+  std::map<std::string, std::filesystem::path> sources = ScriptSources(folder);
+  std::vector<engine::PackedAsset> assets;
+  const auto add = [&](const std::string& name, const std::filesystem::path& file) {
+    const std::string cipher = engine::crypto::DesCbcEncrypt(ReadText(file), key, key);
+    assets.push_back({name, engine::AssetKind::Text, engine::crypto::Base64Encode(cipher)});
+  };
+  if (const auto main = sources.find("main.lua"); main != sources.end()) {
+    add(main->first, main->second);
+    sources.erase(main);
+  }
+  for (const auto& [name, file] : sources) add(name, file);
   return engine::PackBundle(assets);
 }
 

@@ -1,7 +1,6 @@
 // Base64 (RFC 4648, standard alphabet "A-Z a-z 0-9 + /", "=" padding) over
 // nettle. Encoding always pads to a multiple of 4 characters. Decoding
-// behaves like a typical platform decoder (.NET's Convert.FromBase64String):
-// it skips white space, requires correct padding and refuses everything else.
+// behaves like a typical platform decoder: it skips white space, requires correct padding and refuses everything else.
 #pragma once
 
 #include <optional>

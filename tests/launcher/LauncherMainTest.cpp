@@ -30,36 +30,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "tests/launcher/LauncherMainProbe.h"
 #include "tests/testing/TestScene.h"
 
-namespace Launcher {
-
-// Reads and writes the launcher's private state for the tests.
-struct LauncherMainProbe {
-  static LoadState& State(LauncherMain& l) { return l.state; }
-  static float& ResetTime(LauncherMain& l) { return l.m_ResetTime; }
-  static std::int32_t& FailCounter(LauncherMain& l) { return l.m_GetServerIniFailCounter; }
-  static std::string& SubDir(LauncherMain& l) { return l.m_SubDirName; }
-  static engine::SceneObject* QuitAlert(LauncherMain& l) { return l.m_QuitAlert.Get(); }
-  static engine::Text* Tip(LauncherMain& l) { return l.m_Tip.Get(); }
-  static engine::Text* Title(LauncherMain& l) { return l.m_Title.Get(); }
-  static engine::Text* ErrorLine(LauncherMain& l) { return l.m_Text_Error.Get(); }
-  static engine::Text* VersionText(LauncherMain& l) { return l.m_VersionText.Get(); }
-  static float& LoadingTimeOut(LauncherMain& l) { return l.m_LoadingTimeOut; }
-  static float& CheckTimer(LauncherMain& l) { return l.m_LoadingProgressCheckTimer; }
-  static std::int32_t& DownloadedCount(LauncherMain& l) { return l.m_CurrentDownloadFilesCount; }
-  static std::int32_t& CurPatchSize(LauncherMain& l) { return l.m_CurPatchSize; }
-  static std::int32_t& TotalPatchCount(LauncherMain& l) { return l.m_TotalPatchCount; }
-  static std::int32_t& CurPatchCount(LauncherMain& l) { return l.m_CurPatchCount; }
-  static std::int32_t& TotalBytes(LauncherMain& l) { return l.m_TotalBytes; }
-  static std::int32_t& CurBytes(LauncherMain& l) { return l.m_CurBytes; }
-  static std::int32_t& PreBytes(LauncherMain& l) { return l.m_PreBytes; }
-  static bool& WinAutoSetWinSize(LauncherMain& l) { return l.m_WinAutoSetWinSize; }
-  static auto& LocalManifest(LauncherMain& l) { return l.localFileMgr; }
-  static auto& ServerManifest(LauncherMain& l) { return l.serverFileMgr; }
-};
-
-}  // namespace Launcher
 
 namespace {
 

@@ -60,7 +60,7 @@ TEST(Des, MatchesOpensslWithAnAsciiKeyAsKeyAndIv) {
 }
 
 TEST(Des, IgnoresTheKeysParityBits) {
-  // "St4rtSh1" has even parity in most bytes; flipping every low bit gives the same DES key.
+  // Four bytes of "St4rtSh1" have wrong (even) parity; flipping every low bit gives the same DES key.
   const std::string flipped = "Ru5suRi0";
   EXPECT_EQ(DesCbcEncrypt("parity", flipped, kKey), DesCbcEncrypt("parity", kKey, kKey));
   EXPECT_EQ(DesCbcDecrypt(DesCbcEncrypt("parity", kKey, kKey), flipped, kKey), "parity");
@@ -103,7 +103,7 @@ TEST(Des, RefusesAnInvalidCompletion) {
       {"abcdefg\xff", "last byte 255"},
       {"abcdefgh" + std::string(8, '\x10'), "a completion of 16"},
       {"abcdef\x01\x02", "the counted bytes differ"},
-      {"abc\x03\x04\x04\x04\x04", "only the first counted byte differs"},
+      {"abcd\x03\x04\x04\x04", "only the first counted byte differs"},
       {"\x07" + std::string(7, '\x08'), "a full block with one byte off"},
   };
   for (const auto& [plain, why] : cases) {
