@@ -32,12 +32,14 @@ function(startshell_test target folder)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${STARTSHELL_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Exports the program's symbols: a game module loaded by a test takes the engine's from it.
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 ENVIRONMENT "STARTSHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# STARTSHELL_SCRIPT_KEY: the DES key and IV of the Lua script modules (Part
-# 1.111's KEY_64 / IV_64), 8 printable ASCII characters. It must equal the key
+# STARTSHELL_SCRIPT_KEY: the DES key and IV of the Lua script modules (the
+# Lua host's KEY_64 / IV_64), 8 printable ASCII characters. It must equal the key
 # the scripts were enciphered with; the sample value is for the demo only.
 # STARTSHELL_SCRIPT_KEY_DEFINITION is the compile definition that carries it
 # as a C string literal, every byte written as an escape so that any printable

@@ -1,8 +1,13 @@
 #include "examples/SampleRelease.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "launcher/LauncherMain.h"
+#include "launcher/ScriptKey.h"
+#include "platform/hotupdate/SystemModules.h"
 #include "platform/assets/Zip.h"
 #include "tools/Release.h"
 
@@ -14,6 +19,14 @@ namespace fs = std::filesystem;
 constexpr std::size_t kLargeFileBytes = 3 * 1048576;  // a file big enough to show progress
 
 void WriteText(const fs::path& path, const std::string& text) { release::WriteReplacing(path, text); }
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("EXAMPLES: [" + path.string() + "] cannot read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string Bundle(const std::string& name) {
   std::vector<fs::path> files;
@@ -52,11 +65,15 @@ void WriteSampleApp(const fs::path& appFolder, const std::string& configUrl) {
   fs::copy_file(SourceFolder() / "app" / "settings.json", appFolder / "settings.json",
                 fs::copy_options::overwrite_existing);
   const std::string config = "{\"CDN_URL\": \"" + configUrl + "\", \"CDN_IP\": \"" + configUrl + "\"}\n";
-  engine::WriteZipFile(appFolder / "package.apk",
-                       {{"assets/LauncherConfig.json", config},
-                        {"assets/BundleDB/files.ini", "{'Size':0,'Files':[],'VerNum':0}"},
-                        {"assets/BundleDB/bgloading.orbel", Bundle("bgloading")},
-                        {"assets/BundleDB/launcherui.orbel", Bundle("launcherui")}});
+  engine::ZipEntries package{{"assets/LauncherConfig.json", config},
+                             {"assets/BundleDB/files.ini", "{'Size':0,'Files':[],'VerNum':0}"},
+                             {"assets/BundleDB/bgloading.orbel", Bundle("bgloading")},
+                             {"assets/BundleDB/launcherui.orbel", Bundle("launcherui")}};
+  for (const std::string& name : engine::hotupdate::SystemModuleNames()) {
+    const std::vector<std::uint8_t> bytes = engine::hotupdate::SystemModuleBytes(name);
+    package.emplace_back("assets/BundleDB/" + name + ".bytes", std::string(bytes.begin(), bytes.end()));
+  }
+  engine::WriteZipFile(appFolder / "package.apk", package);
 }
 
 void WriteSampleCdn(const fs::path& cdnRoot, const std::string& baseUrl, std::int32_t verNum,
@@ -70,6 +87,9 @@ void WriteSampleCdn(const fs::path& cdnRoot, const std::string& baseUrl, std::in
   WriteText(folder / "music.bank", LargeFile());
   WriteText(folder / "bgloading.orbel", Bundle("bgloading"));
   WriteText(folder / "launcherui.orbel", Bundle("launcherui"));
+  WriteText(folder / "GameDll.dll.bytes", ReadText(STARTSHELL_GAME_MODULE_FILE));
+  const std::vector<std::uint8_t> scripts = release::PackScriptBundle(SourceFolder() / "lua", Launcher::kScriptKey);
+  WriteText(folder / "luasrc.orbel", std::string(scripts.begin(), scripts.end()));
   for (const auto& [name, content] : changed) WriteText(folder / name, content);
   const std::int32_t launcherVer = Launcher::LauncherMain::S_LAUNCHER_VER;
   WriteText(folder / "files.ini", release::ServerManifest(folder, verNum, launcherVer));

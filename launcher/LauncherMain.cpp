@@ -10,6 +10,7 @@
 #include "launcher/ChannelConfig.h"
 #include "launcher/DataComponent.h"
 #include "launcher/FileMgr.h"
+#include "launcher/LuaLoader.h"
 #include "launcher/PlatformUtil.h"
 #include "launcher/RegetHttp.h"
 #include "platform/engine/Application.h"
@@ -110,7 +111,9 @@ void LauncherMain::FirstFrame() {
   if (g_AutoFitScreenResolution) AutoFitMobileScreenResolution();
   GamePlugin::DataComponent::OnObject(Owner()).AddObject("CHANNELID", ChannelConfig::CHANNEL_ID);
   engine::Application::SetSleepTimeout(engine::kSleepNever);
-  if (USE_REGETHTTP) TIMEOUT_CHECKER = 30.0f;
+  // The stall limit is class-level; each launcher sets it for its own mode, so
+  // that one made after a launcher of the other mode does not inherit its limit.
+  TIMEOUT_CHECKER = USE_REGETHTTP ? 30.0f : 120.0f;
   m_Timer = engine::Time::GameSeconds();
   engine::Log("persistentDataPath Path>>> " + engine::Application::PersistentFolder());
   engine::Log("dataPath >>> " + engine::Application::DataFolder() + " Time " +
@@ -407,6 +410,7 @@ void RegisterLauncherComponents() {
       .Field("m_CdnIp", &LauncherMain::m_CdnIp)
       .Field("m_CdnUrl", &LauncherMain::m_CdnUrl);
   engine::ComponentRegistry::Register<GamePlugin::DataComponent>("GamePlugin.DataComponent");
+  engine::ComponentRegistry::Register<LuaLoader>("LuaLoader");
 }
 
 }  // namespace Launcher

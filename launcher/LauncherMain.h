@@ -7,9 +7,9 @@
 // operations and class-level fields.
 //
 // Its members are defined one concern per file: LauncherMain.cpp (the spine
-// and states), LauncherMainFitting.cpp (camera fitting and window helpers),
-// and the files of the configuration check, the loading screen, the download
-// and the hand-over.
+// and states), LauncherMainCheck.cpp (the configuration and version check),
+// LauncherMainLoadingScreen.cpp, LauncherMainDownload.cpp (download and
+// verification), LauncherMainHandOver.cpp and LauncherMainFitting.cpp.
 #pragma once
 
 #include <cstdint>
@@ -162,6 +162,8 @@ class LauncherMain : public engine::Behaviour {
   engine::Routine TestDownloadFile(std::string url);
   void DeleteFile(const std::string& path, const std::string& name);
   engine::Routine loadDllScript();
+  std::string GetDllPath(const std::string& dllAbName);
+  void AttachGameEntry();
 
   // ---- instance fields, in declaration order ----
   bool USE_REGETHTTP = false;  // resumable downloads; nothing turns it on

@@ -15,6 +15,11 @@
 #include "platform/ui/UiComponents.h"
 
 namespace player {
+namespace {
+
+constexpr int kFramesAfterFinished = 30;
+
+}  // namespace
 
 std::string_view ToString(RunOutcome outcome) {
   switch (outcome) {
@@ -31,6 +36,7 @@ std::string RunReport::Summary() const {
   std::string text = std::string(ToString(outcome)) + ": " + std::to_string(files) + " files, " +
                      std::to_string(bytes) + " bytes verified in " + seconds_ + " s (state " + state + ")";
   if (versionShortcut) text += ", store current by the version file";
+  if (entryAttached) text += ", game entry attached";
   if (errors > 0) text += ", " + std::to_string(errors) + " errors logged";
   return text;
 }
@@ -75,6 +81,8 @@ void Player::Observe(const std::string& message, engine::LogType type) {
                                                     message.substr(kVerified.size()));
   } else if (message.find("使用version.ini对比通过") != std::string::npos) {
     report_.versionShortcut = true;
+  } else if (message.starts_with("LLLLLLLLLLLLLoad Raw Class MainBehaviour OK")) {
+    report_.entryAttached = true;
   }
   if (type == engine::LogType::Error || type == engine::LogType::Exception) ++report_.errors;
 }
@@ -142,8 +150,9 @@ RunOutcome Player::RunUntilDone() {
     Step();
     if (engine::Application::QuitRequested()) return RunOutcome::Quit;
     if (options_.stopWhenFinished && LauncherFinished() && framesAfterFinished < 0) framesAfterFinished = 0;
-    // A few more frames let the hand-over's first steps run.
-    if (framesAfterFinished >= 0 && ++framesAfterFinished > 3) return RunOutcome::Finished;
+    // Further frames let the hand-over run: reading the modules, the entry
+    // component's first frame and the Lua host's start.
+    if (framesAfterFinished >= 0 && ++framesAfterFinished > kFramesAfterFinished) return RunOutcome::Finished;
     if (options_.maxSeconds > 0 && clock_->NowSeconds() >= options_.maxSeconds) return RunOutcome::TimedOut;
     if (virtual_ || options_.fast) {
       WaitForWork();

@@ -23,7 +23,7 @@ struct PlayerOptions {
   bool fast = false;               // real clock, no waiting between frames
   bool virtualTime = false;        // virtual clock advanced by 1/fps per frame
   double maxSeconds = 0;           // stop after this much clock time; 0: no limit
-  bool stopWhenFinished = false;   // stop a few frames after the launcher reaches Finished
+  bool stopWhenFinished = false;   // stop once the launcher reached Finished and the hand-over ran
   std::FILE* panelOut = nullptr;   // where the loading screen is drawn; nullptr: not drawn
 };
 
@@ -39,6 +39,7 @@ struct RunReport {
   std::int64_t bytes = 0;     // their size
   double seconds = 0;         // clock time of the run
   bool versionShortcut = false;  // the version file said the store is current
+  bool entryAttached = false;    // the game module's entry component was attached
   int errors = 0;             // error and exception lines logged
 
   // "finished: 6 files, 3.0M verified in 0.4 s (state Finished)".

@@ -134,6 +134,10 @@ int Demo(const std::vector<std::string>& commandLine) {
   const std::size_t releaseFiles = static_cast<std::size_t>(std::distance(
       fs::directory_iterator(examples::ReleaseFolder(cdn)), fs::directory_iterator())) - 2;
 
+  int luaMainRuns = 0;  // the sample scripts' main says so when it runs
+  const int watch = engine::AddLogCallback([&](const std::string& message, const std::string&, engine::LogType) {
+    if (message.starts_with("[main] main.lua ran")) ++luaMainRuns;
+  });
   std::printf("\n== launch 1: a fresh install of release 1\n");
   const player::RunReport first = Launch(c, commandLine);
   std::printf("\n== launch 2: the same release again\n");
@@ -142,6 +146,7 @@ int Demo(const std::vector<std::string>& commandLine) {
   std::printf("\n== launch 3: release 2, with one changed file\n");
   const player::RunReport third = Launch(c, commandLine);
 
+  engine::RemoveLogCallback(watch);
   std::printf("\n");
   bool ok = Expect(first.outcome == player::RunOutcome::Finished && first.files == static_cast<int>(releaseFiles),
                    "launch 1 downloaded and verified every file of the release");
@@ -149,6 +154,8 @@ int Demo(const std::vector<std::string>& commandLine) {
                "launch 2 found the store current by the version file");
   ok &= Expect(third.outcome == player::RunOutcome::Finished && third.files == 1,
                "launch 3 downloaded just the changed file");
+  ok &= Expect(first.entryAttached && second.entryAttached && third.entryAttached && luaMainRuns == 3,
+               "every launch attached the game's entry component and ran the Lua main");
   ok &= Expect(StoreHoldsRelease(examples::ReleaseFolder(cdn), fs::path(c.data) / "BundleDB"),
                "the store holds release 2, every file with the server's sign");
   std::error_code ignored;

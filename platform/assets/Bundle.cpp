@@ -141,12 +141,17 @@ json::NodePtr Bundle::LoadFirstTemplate() const {
 
 namespace {
 
+// A fixed entry time, so that packing the same assets gives the same bytes (and MD5 sign).
+constexpr time_t kEntryTime = 1262304000;  // 2010-01-01
+
 void AddEntry(zip_t* archive, const std::string& name, const std::string& data) {
   zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-  if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+  const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+  if (index < 0) {
     if (source) zip_source_free(source);
     throw IoError("BUNDLE: cannot add \"" + name + "\": " + zip_strerror(archive));
   }
+  zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kEntryTime, 0);
 }
 
 std::vector<std::uint8_t> ReadAll(zip_source_t* source) {

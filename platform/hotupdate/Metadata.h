@@ -31,7 +31,8 @@ std::string ToString(SupplementMode mode);
 std::string ToString(SupplementResult result);
 
 // Supplements the metadata of the system module whose file bytes these are.
-// The checks run in the order of the result codes above. Supplementing a
+// The mode is checked first, then the header (magic, version, name), the
+// name, a Strict file's content, and repeats. Supplementing a
 // module again from the same bytes changes nothing and answers Ok; from other
 // bytes it answers AlreadySupplemented and the first supplement stays.
 SupplementResult SupplementMetadata(const std::vector<std::uint8_t>& bytes, SupplementMode mode);

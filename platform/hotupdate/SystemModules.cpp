@@ -32,9 +32,13 @@ const std::vector<std::string>& SystemModuleNames() {
   return names;
 }
 
-std::vector<std::uint8_t> SystemModuleBytes(const std::string& name) {
+bool IsSystemModuleName(const std::string& name) {
   const auto& names = SystemModuleNames();
-  if (std::find(names.begin(), names.end(), name) == names.end()) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::uint8_t> SystemModuleBytes(const std::string& name) {
+  if (!IsSystemModuleName(name)) {
     throw ArgumentError("HOTUPDATE: [" + name + "] is not a system module of this runtime");
   }
   std::vector<std::uint8_t> bytes(std::begin(kSystemModuleMagic), std::end(kSystemModuleMagic));

@@ -23,6 +23,9 @@ inline constexpr std::uint16_t kSystemModuleVersion = 1;
 // "startshell.core.dll", "startshell.system.dll", "startshell.system.extensions.dll".
 const std::vector<std::string>& SystemModuleNames();
 
+// Whether `name` is among SystemModuleNames().
+bool IsSystemModuleName(const std::string& name);
+
 // The bytes of the system module file `name`; ArgumentError for a name that
 // is not among SystemModuleNames().
 std::vector<std::uint8_t> SystemModuleBytes(const std::string& name);

@@ -1,0 +1,32 @@
+// GameDll::MainBehaviour: the sample game module's entry component, which
+// the launcher attaches to the game's entry object. It logs its creation,
+// its first frame and every result message it receives, with the message's text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+
+namespace GameDll {
+
+class MainBehaviour : public engine::Behaviour {
+ public:
+  // The full name it is registered under.
+  static constexpr std::string_view kTypeName = "GameDll.MainBehaviour";
+
+  const engine::ReceiverTable& Receivers() const override;
+
+  void OnMessageLoginResult(const std::string& text);
+  void OnMessageLoginOutResult(const std::string& text);
+  void OnMessagePayResult(const std::string& text);
+  void OnJiaoxunMicroCommunityResult(const std::string& text);
+  void OnJiaoxunTaptapCommunityResult(const std::string& text);
+  void OnJiaoxunSdkStartFuncResult(const std::string& text);
+
+ protected:
+  void Created() override;
+  void FirstFrame() override;
+};
+
+}  // namespace GameDll

@@ -1,0 +1,182 @@
+// LuaVm over the Lua 5.4 C API. Every API call that may raise (allocate, run
+// a metamethod or Lua code) runs under lua_pcall with the message handler, so
+// a Lua error becomes a ScriptError here and never reaches Lua's panic.
+#include "platform/script/LuaVm.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Errors.h"
+#include "platform/engine/Log.h"
+#include "platform/script/VmCore.h"
+
+namespace engine::script {
+namespace {
+
+using detail::VmCore;
+
+constexpr int kHostSlots = 8;  // the most stack slots a host call pushes
+
+// One host call into Lua: stack space checked, the stack height restored on
+// every way out, and the VM marked busy so that Dispose refuses to close it.
+class HostCall {
+ public:
+  explicit HostCall(VmCore& core) : core_(core), top_(lua_gettop(core.state)) {
+    if (!lua_checkstack(core.state, kHostSlots)) throw ScriptError("LUA: no stack space for a host call", "");
+    ++core_.running;
+  }
+  ~HostCall() {
+    --core_.running;
+    lua_settop(core_.state, top_);
+  }
+  HostCall(const HostCall&) = delete;
+  HostCall& operator=(const HostCall&) = delete;
+
+ private:
+  VmCore& core_;
+  int top_;
+};
+
+std::string TopText(lua_State* L) {
+  if (lua_type(L, -1) != LUA_TSTRING) return "(error object is not a string)";
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  return std::string(text, size);
+}
+
+// A run-time error carries what the message handler recorded; a memory error
+// or an error in the handler only has the error object.
+[[noreturn]] void ThrowFailure(VmCore& core, int status) {
+  if (status == LUA_ERRRUN) throw ScriptError(std::move(core.errorMessage), std::move(core.errorTraceback));
+  throw ScriptError(TopText(core.state), "");
+}
+
+// Pushes the message handler; returns its stack index.
+int PushHandler(lua_State* L) {
+  lua_pushcfunction(L, detail::MessageHandler);
+  return lua_gettop(L);
+}
+
+void PCall(VmCore& core, int handler, int args, int results) {
+  const int status = lua_pcall(core.state, args, results, handler);
+  if (status != LUA_OK) ThrowFailure(core, status);
+}
+
+// Runs `entry` with `data` protected; its `results` values stay on the stack.
+void RunProtected(VmCore& core, lua_CFunction entry, void* data, int results) {
+  const int handler = PushHandler(core.state);
+  lua_pushcfunction(core.state, entry);
+  lua_pushlightuserdata(core.state, data);
+  PCall(core, handler, 1, results);
+  lua_remove(core.state, handler);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+  return text;
+}
+
+void LogQuietly(const char* text) noexcept {
+  try {
+    engine::LogError(text);
+  } catch (...) {
+    // a destructor must not throw
+  }
+}
+
+}  // namespace
+
+LuaVm::LuaVm() : core_(std::make_shared<VmCore>()) {
+  core_->state = luaL_newstate();
+  if (!core_->state) throw ScriptError("LUA: cannot create a VM (not enough memory)", "");
+  try {
+    HostCall call(*core_);
+    RunProtected(*core_, detail::OpenEntry, core_.get(), 0);
+  } catch (...) {
+    lua_close(core_->state);
+    core_->state = nullptr;
+    throw;
+  }
+}
+
+LuaVm::~LuaVm() {
+  if (IsDisposed()) return;
+  try {
+    Dispose();
+  } catch (const std::exception& error) {
+    LogQuietly(error.what());
+  }
+}
+
+void LuaVm::AddLoader(Loader loader) {
+  VmCore& core = Live("AddLoader");
+  if (!loader) throw ArgumentError("LUA: AddLoader needs a callable loader, got an empty one");
+  core.loaders.push_back(std::move(loader));
+}
+
+void LuaVm::DoString(std::string_view code, std::string_view chunkName) {
+  VmCore& core = Live("DoString");
+  HostCall call(core);
+  const int handler = PushHandler(core.state);
+  const std::string name = "=" + std::string(chunkName);
+  if (luaL_loadbufferx(core.state, code.data(), code.size(), name.c_str(), "t") != LUA_OK) {
+    throw ScriptError(TopText(core.state), "");
+  }
+  PCall(core, handler, 0, 0);
+}
+
+std::optional<LuaFunction> LuaVm::GetGlobalFunction(std::string_view name) {
+  VmCore& core = Live("GetGlobalFunction");
+  HostCall call(core);
+  RunProtected(core, detail::GlobalFunctionEntry, &name, 1);
+  if (!lua_isinteger(core.state, -1)) return std::nullopt;
+  return LuaFunction(core_, static_cast<int>(lua_tointeger(core.state, -1)));
+}
+
+void LuaVm::Call(const LuaFunction& fn) { CallWith(fn, nullptr); }
+
+void LuaVm::Call(const LuaFunction& fn, std::string_view arg) { CallWith(fn, &arg); }
+
+void LuaVm::CallWith(const LuaFunction& fn, std::string_view* arg) {
+  VmCore& core = Live("Call");
+  if (fn.core_ != core_) {
+    throw ArgumentError(fn.core_ ? "LUA: Call with a function of another VM"
+                                 : "LUA: Call with an empty function handle (moved from)");
+  }
+  HostCall call(core);
+  const int handler = PushHandler(core.state);
+  lua_rawgeti(core.state, LUA_REGISTRYINDEX, fn.ref_);
+  if (arg) RunProtected(core, detail::PushStringEntry, arg, 1);
+  PCall(core, handler, arg ? 1 : 0, 0);
+}
+
+void LuaVm::Tick() {
+  VmCore& core = Live("Tick");
+  HostCall call(core);
+  RunProtected(core, detail::StepEntry, nullptr, 0);
+}
+
+void LuaVm::Dispose() {
+  VmCore& core = Live("Dispose");
+  if (core.running > 0) {
+    throw StateError("LUA: Dispose while Lua code of this VM runs; dispose after the call returns");
+  }
+  core.closing = true;
+  lua_setwarnf(core.state, detail::CollectCloseWarning, &core);
+  lua_close(core.state);
+  core.state = nullptr;
+  core.closing = false;
+  if (!core.closeFailures.empty()) throw ScriptError("LUA: closing the VM: " + Joined(core.closeFailures), "");
+}
+
+bool LuaVm::IsDisposed() const { return core_->state == nullptr || core_->closing; }
+
+VmCore& LuaVm::Live(std::string_view operation) const {
+  if (IsDisposed()) throw StateError("LUA: " + std::string(operation) + " on a disposed VM");
+  return *core_;
+}
+
+}  // namespace engine::script

@@ -1,0 +1,44 @@
+// VmCore: what one LuaVm shares with its function handles and with the C
+// functions that Lua calls back (print, the module searcher, the message
+// handler). Those functions keep no C++ object with a destructor in their own
+// frames, so a Lua error may unwind them; C++ work runs in noexcept helpers.
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "platform/script/LuaVm.h"
+
+namespace engine::script::detail {
+
+struct VmCore {
+  lua_State* state = nullptr;  // null once closed
+  bool closing = false;        // lua_close is running finalisers
+  int running = 0;             // host calls into this VM in progress
+  std::vector<LuaVm::Loader> loaders;
+  // The failing protected call's message and traceback, from the message handler.
+  std::string errorMessage;
+  std::string errorTraceback;
+  // A module found by the host loaders, for the searcher that asked.
+  std::string moduleChunkName;  // "=" and the module name as the loader left it
+  std::string moduleSource;
+  std::string moduleError;
+  // Finaliser failures reported while closing.
+  std::string warning;
+  std::vector<std::string> closeFailures;
+};
+
+// Entries run under lua_pcall; each gets its data as a light userdata at index 1.
+int OpenEntry(lua_State* L);            // data: the VmCore; opens libraries, print, searcher
+int GlobalFunctionEntry(lua_State* L);  // data: a std::string_view name; returns a registry ref or nil
+int PushStringEntry(lua_State* L);      // data: a std::string_view; returns it as a Lua string
+int StepEntry(lua_State* L);            // data: unused; one incremental collection step
+
+// The message handler of every host call: records message and traceback in the VmCore.
+int MessageHandler(lua_State* L);
+// The warning function while closing (data: the VmCore): keeps the finaliser failures.
+void CollectCloseWarning(void* data, const char* piece, int more);
+
+}  // namespace engine::script::detail
