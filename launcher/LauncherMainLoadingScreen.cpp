@@ -156,7 +156,11 @@ void LauncherMain::InitLoadingUi() {
   if (!m_LauncherUi) m_LauncherUi = engine::SceneObject::Find("launcherui");
   if (engine::SceneObject* ui = m_LauncherUi.Get()) {
     BindPanel(*ui);
-    BindDialogs(*ui);
+    try {
+      BindDialogs(*ui);
+    } catch (const engine::NotFoundError& e) {  // a dialog without its buttons: the check still starts
+      engine::LogError(std::string("LauncherMain: the loading screen's dialogs are incomplete: ") + e.what());
+    }
   } else {
     engine::LogError("LauncherMain: no loading screen \"launcherui\" to bind");
   }

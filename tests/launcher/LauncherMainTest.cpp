@@ -33,7 +33,6 @@
 #include "tests/launcher/LauncherMainProbe.h"
 #include "tests/testing/TestScene.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -150,7 +150,8 @@ TEST_F(PlayerTest, OnACellularNetworkTheDownloadWaitsForTheAnswerToTheQuestion) 
     app.settings.network = engine::NetworkReachability::Cellular;
     player::Player p(app, VirtualRun());
     ASSERT_TRUE(StepUntil(p, [] { return PanelShows("+-- NetWorkAlert"); })) << logs_.Dump();
-    EXPECT_TRUE(PanelShows("[Alert] 当前为流量模式，是否下载补丁？ \n补丁大小：")) << player::LoadingPanel::Render();
+    EXPECT_TRUE(PanelShows("[Alert] 当前为流量模式，是否下载补丁？ \n补丁大小："))
+        << player::LoadingPanel::Render();
     EXPECT_TRUE(PanelShows("[Keepon]"));
     EXPECT_TRUE(PanelShows("[Cancel]"));
     ASSERT_TRUE(p.Press(std::string("launcherui/NetWorkAlert/") + button));
