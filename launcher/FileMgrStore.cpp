@@ -217,6 +217,9 @@ void FileMgr::DeleteDirs(const std::string& dirs, bool isRoot) {
     if (::unlink(file.c_str()) != 0) ThrowIo(file, "cannot delete", errno);
   }
   if (isRoot) return;
+  // A folder that holds a spared "SaveData" deeper down stays, emptied of
+  // everything else, rather than failing half-way through the store.
+  if (!fs::is_empty(dirs, error)) return;
   engine::Log("删除文件夹:" + dirs + "__over");
   if (::rmdir(dirs.c_str()) != 0) ThrowIo(dirs, "cannot delete the folder", errno);
 }

@@ -125,11 +125,15 @@ TEST_F(FileMgrTest, DeleteDirsEmptiesTheStoreButSparesSaveData) {
             logs.end());
 }
 
-TEST_F(FileMgrTest, DeleteDirsStopsAtAFolderHoldingSaveDataDeeper) {
-  // The spared folder keeps the one above it from being deleted.
+TEST_F(FileMgrTest, DeleteDirsKeepsAFolderHoldingSaveDataDeeper) {
+  // The spared folder keeps the one above it, emptied of everything else.
   WriteFile(Store() + "/game/SaveData/record.dat", "x");
-  EXPECT_THROW(FileMgr::DeleteDirs(Store(), true), engine::IoError);
+  WriteFile(Store() + "/game/other.dat", "x");
+  WriteFile(Store() + "/zlast/file", "x");
+  FileMgr::DeleteDirs(Store(), true);
   EXPECT_EQ(ReadFile(Store() + "/game/SaveData/record.dat"), "x");
+  EXPECT_FALSE(fs::exists(Store() + "/game/other.dat"));
+  EXPECT_FALSE(fs::exists(Store() + "/zlast"));  // folders after it are still emptied
   FileMgr::DeleteDirs(dir.File("missing"), true);
   FileMgr::DeleteDirs("", true);
   WriteFile(dir.File("other/f"), "x");
