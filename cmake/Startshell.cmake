@@ -12,6 +12,18 @@ if(STARTSHELL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the tests of the worker threads (the resumable
+# downloader); it cannot share a build with the address sanitizer.
+option(STARTSHELL_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(STARTSHELL_SANITIZE_THREAD)
+  if(STARTSHELL_SANITIZE)
+    message(FATAL_ERROR "STARTSHELL_SANITIZE_THREAD cannot be combined with STARTSHELL_SANITIZE "
+                        "(ThreadSanitizer and AddressSanitizer exclude each other): configure a separate build folder")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # startshell_library(<target> [DEPS <targets...>])
 # Builds every .cpp of the current folder into one static library whose
 # include root is the project root ("platform/engine/SceneObject.h").

@@ -306,7 +306,7 @@ void LauncherMain::WatchDownload() {
       if (m_CurRegetHttp->m_HasComplete.load(std::memory_order_acquire)) {
         UpdateProgress(progress / 100);
         const std::shared_ptr<RegetHttp> job = m_CurRegetHttp;  // verification may replace it
-        VerifySavedFile(job->m_SubPath, job->m_Fname, job->m_Length.load(), job->m_Url);
+        VerifyFinishedJob(*job);
       }
     }
   } else if (!m_CurWebLoad) {
@@ -324,6 +324,19 @@ void LauncherMain::WatchDownload() {
   if (m_LoadingTimeOut <= 0) {
     SetTip("下载超时");
     BeginToLoadPath(false);
+  }
+}
+
+// A verification that throws (a malformed server entry) is a patch error, as
+// in engine mode, rather than an exception repeated at every check.
+void LauncherMain::VerifyFinishedJob(const RegetHttp& job) {
+  const std::string name = job.m_SubPath + job.m_Fname;
+  try {
+    VerifySavedFile(job.m_SubPath, job.m_Fname, job.m_Length.load(), job.m_Url);
+  } catch (const std::exception& e) {
+    SetErrorState(LoadState::LoadPatchError, 2.0f);
+    SetError("VerifySavedFile Error : " + name + " Exp=" + e.what());
+    engine::LogError("<<<<>>>> VerifySavedFile  File  Error [校验下载内容MD5码失败!] " + name + "  " + e.what());
   }
 }
 

@@ -117,6 +117,7 @@ class LauncherMain : public engine::Behaviour {
   void ReflectionDllStep();
   void WaitingDownLoadThreadStep();
   void WatchDownload();
+  void VerifyFinishedJob(const RegetHttp& job);
   void RetryConfig();
   void RetryServerFiles();
   void RestartAfterPatchError();

@@ -8,21 +8,14 @@
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "launcher/ScriptKey.h"
+#include "launcher/ScriptTexts.h"
 #include "platform/assets/Bundle.h"
-#include "platform/crypto/Base64.h"
-#include "platform/crypto/Des.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
-#include "platform/json/Json.h"
 #include "platform/net/DownloadObject.h"
 #include "platform/script/LuaVm.h"
 
 namespace {
-
-// A value of the call text as its text: a string as it stands, anything else in its JSON form.
-std::string TextOf(const engine::json::NodePtr& node) {
-  return node->IsString() ? node->AsString() : engine::json::Write(node);
-}
 
 // The loader's name rule: backslashes count as "/", and only the last part names the asset.
 std::string LastPart(std::string name) {
@@ -94,11 +87,7 @@ std::optional<std::string> LuaLoader::LoadModule(std::string& name) {
 }
 
 std::optional<std::string> LuaLoader::Decode(const std::string& data) {
-  const std::optional<std::string> cipher = engine::crypto::Base64Decode(data);
-  if (!cipher) return std::nullopt;
-  std::string plain = engine::crypto::DesCbcDecrypt(*cipher, KEY_64, IV_64);
-  if (plain.starts_with("\xEF\xBB\xBF")) plain.erase(0, 3);  // a UTF-8 byte-order mark
-  return plain;
+  return Launcher::DecodeModuleText(data, KEY_64, IV_64);
 }
 
 // ---- calls into the scripts ----------------------------------------------------------
@@ -126,10 +115,8 @@ void LuaLoader::OnCallLuaFun(const std::string& fun, const std::string& arg) {
 }
 
 void LuaLoader::OnCallLuaFunWithArg(const std::string& js) {
-  const engine::json::NodePtr call = engine::json::Parse(js);
-  const std::string fun = TextOf(call->Get("fun"));
-  const std::string arg = TextOf(call->Get("arg"));
-  if (engine::script::LuaVm* vm = CallableVm(fun)) vm->Call(*vm->GetGlobalFunction(fun), arg);
+  const Launcher::ScriptCall call = Launcher::ReadScriptCall(js);
+  if (engine::script::LuaVm* vm = CallableVm(call.fun)) vm->Call(*vm->GetGlobalFunction(call.fun), call.arg);
 }
 
 // ---- the per-frame step and the end -----------------------------------------------------
