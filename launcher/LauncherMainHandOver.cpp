@@ -59,6 +59,8 @@ engine::Routine LauncherMain::loadDllScript() {
     AttachGameEntry();
   } catch (const std::exception& e) {
     engine::LogError(std::string("Raw Load Exception:") + e.what());
+  } catch (...) {  // whatever a game module throws, the Lua host still starts
+    engine::LogError("Raw Load Exception:unknown failure");
   }
   s_assetDatas.clear();
   Owner().SendMessage("StartLoadLua");

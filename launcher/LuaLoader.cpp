@@ -44,6 +44,7 @@ const engine::ReceiverTable& LuaLoader::Receivers() const {
 // ---- loading -------------------------------------------------------------------
 
 void LuaLoader::StartLoadLua() {
+  StopAllRoutines();  // an earlier loading routine belongs to the machine being replaced
   luaenv = std::make_unique<engine::script::LuaVm>();
   m_Bundle.reset();
   m_BundleBytes.clear();

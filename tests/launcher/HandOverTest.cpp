@@ -336,8 +336,7 @@ TEST_F(HandOverTest, TheEntryComponentGoesOnTheMainChildOfTheEntryObjectOrOnANew
     if (found) {
       EXPECT_EQ(entry, found);
       EXPECT_EQ(SceneObject::Describe(entry), "/MainBehaviour/MainBehaviour");
-      EXPECT_EQ(EntryComponent(entry->GetTransform().Parent() ? &entry->GetTransform().Parent()->Owner() : nullptr),
-                nullptr);
+      EXPECT_EQ(EntryComponent(&found->GetTransform().Parent()->Owner()), nullptr) << "not on the parent";
     } else {
       EXPECT_NE(entry, present);
       EXPECT_EQ(SceneObject::Describe(entry), "/MainBehaviour") << "a new object at the top of the scene";

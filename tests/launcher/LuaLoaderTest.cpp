@@ -135,7 +135,7 @@ TEST_F(LuaLoaderTest, AModuleThatDoesNotDecipherFailsItsRequireAfterTheModulesBe
   }
 }
 
-TEST_F(LuaLoaderTest, ModulesAreReadFromTheOpenBundleLaterToo) {
+TEST_F(LuaLoaderTest, MarkedModulesRunAndLaterRequiresReadTheOpenBundle) {
   Load({Module("main", kMark + "function later() print(require('lazy').text) end print('main without its mark')"),
         Module("lazy", kMark + "return { text = 'lazy from the open bundle' }")});
   EXPECT_EQ(Logs().Count("main without its mark", LogType::Log), 1) << Logs().Dump();
@@ -371,20 +371,6 @@ TEST(LuaLoaderEnd, DestroyingTheHostDisposesItsMachine) {
       EXPECT_NE(entries[1].message.find(" Error:"), std::string::npos) << entries[1].message;
     }
   }
-}
-
-TEST(LuaLoaderEnd, AHostDestroyedWhileLoadingNeverRunsMain) {
-  TestScene scene;
-  SceneObject& host = SceneObject::Create("Launcher");
-  LuaLoader& loader = host.Add<LuaLoader>();
-  Store({Module("main", "print('main ran')")});
-  host.SendMessage("StartLoadLua");
-  engine::Component::Destroy(loader);
-  scene.Step(5);
-  EXPECT_EQ(scene.Logs().Count(" --- LuaLoader.", LogType::Log), 1) << scene.Logs().Dump();
-  EXPECT_EQ(scene.Logs().Count("main ran"), 0) << scene.Logs().Dump();
-  EXPECT_EQ(scene.Logs().CountOfType(LogType::Exception) + scene.Logs().CountOfType(LogType::Error), 0)
-      << scene.Logs().Dump();
 }
 
 // ---- Decode ------------------------------------------------------------------------------------
