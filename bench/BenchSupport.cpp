@@ -1,12 +1,7 @@
 #include "bench/BenchSupport.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "examples/StaticServer.h"
+#include "tests/testing/NginxServer.h"
 
 extern char** environ;
 
@@ -26,6 +22,8 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kTimeCommand = "/usr/bin/time";
 
 // File actions of a child: stdin from /dev/null, stdout (and stderr unless
 // piped) to the files named.
@@ -60,15 +58,13 @@ pid_t Spawn(const std::vector<std::string>& argv, Redirects& redirects) {
   return pid;
 }
 
-// Waits for the child and fills in its exit, time and peak resident size.
+// Waits for the child and fills in its exit and time.
 ChildRun Finish(pid_t pid, Clock::time_point start, ChildRun run) {
   int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   run.seconds = SecondsSince(start);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   return run;
 }
 
@@ -90,43 +86,31 @@ void Watch(int fd, const std::string& mark, Clock::time_point start, ChildRun& r
   }
 }
 
-int FreeLoopbackPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+void CloseBoth(int fds[2]) {
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i] >= 0) close(fds[i]);
   }
-  if (s >= 0) close(s);
-  return port;
 }
 
-bool AcceptsConnections(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(s);
-  return ok;
+// Reads the last line of /usr/bin/time's output file (an earlier one notes
+// a non-zero exit): "<peak KiB> <user s> <system s>"; leaves -1 when unreadable.
+void ReadTimeOutput(const fs::path& file, ChildRun& run) {
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (!line.empty()) last = line;
+  }
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  double kib = 0, user = 0, system = 0;
+  if (std::sscanf(last.c_str(), "%lf %lf %lf", &kib, &user, &system) == 3) {
+    run.peakMiB = kib / 1024;
+    run.cpuSeconds = user + system;
+  }
 }
 
-std::string NginxConfig(const fs::path& root, const fs::path& work, int port) {
-  const std::string w = work.string();
-  return "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + w + "/nginx.pid;\nerror_log " + w +
-         "/error.log;\nevents { worker_connections 256; }\nhttp {\n  access_log off;\n"
-         "  client_body_temp_path " + w + "/body;\n  proxy_temp_path " + w + "/proxy;\n"
-         "  fastcgi_temp_path " + w + "/fastcgi;\n  default_type application/octet-stream;\n"
-         "  sendfile on;\n  keepalive_requests 1000000;\n"
-         "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    root " + root.string() +
-         ";\n  }\n}\n";
-}
+
+
 
 }  // namespace
 
@@ -155,37 +139,38 @@ void PrintTimings(const char* label, const std::vector<double>& seconds) {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& outPath, const std::string& errPath) {
-  Redirects redirects;
-  redirects.Open(0, "", O_RDONLY);
-  redirects.Output(1, outPath);
-  redirects.Output(2, errPath);
-  const Clock::time_point start = Clock::now();
-  return Finish(Spawn(argv, redirects), start, ChildRun{});
-}
+bool CanMeasurePeak() { return fs::exists(kTimeCommand); }
 
-ChildRun RunChildWatching(const std::vector<std::string>& argv, const std::string& mark,
-                          const std::string& outPath) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("BENCH: cannot make a pipe");
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options) {
+  const fs::path timeFile = fs::temp_directory_path() / ("bench-time-" + std::to_string(getpid()) + ".txt");
+  std::vector<std::string> command = argv;
+  const bool measure = options.measurePeak && CanMeasurePeak();
+  if (measure) command.insert(command.begin(), {kTimeCommand, "--format=%M %U %S", "--output=" + timeFile.string()});
+  int fds[2] = {-1, -1};
+  if (!options.mark.empty() && pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("BENCH: cannot make a pipe");
   Redirects redirects;
   redirects.Open(0, "", O_RDONLY);
-  redirects.Output(1, outPath);
-  redirects.Dup(fds[1], 2);
+  redirects.Output(1, options.outPath);
+  if (options.mark.empty()) {
+    redirects.Output(2, options.errPath);
+  } else {
+    redirects.Dup(fds[1], 2);
+  }
   const Clock::time_point start = Clock::now();
+  ChildRun run;
   pid_t pid = -1;
   try {
-    pid = Spawn(argv, redirects);
+    pid = Spawn(command, redirects);
   } catch (...) {
-    close(fds[0]);
-    close(fds[1]);
+    CloseBoth(fds);
     throw;
   }
-  close(fds[1]);
-  ChildRun run;
-  Watch(fds[0], mark, start, run);
-  close(fds[0]);
-  return Finish(pid, start, run);
+  if (fds[1] >= 0) close(fds[1]);
+  if (fds[0] >= 0) Watch(fds[0], options.mark, start, run);
+  if (fds[0] >= 0) close(fds[0]);
+  run = Finish(pid, start, run);
+  if (measure) ReadTimeOutput(timeFile, run);
+  return run;
 }
 
 fs::path MakeWorkFolder(const std::string& name) {
@@ -195,70 +180,27 @@ fs::path MakeWorkFolder(const std::string& name) {
   return folder;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// ---- the servers ---------------------------------------------------------------------
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("BENCH: cannot write " + path.string());
-}
-
-// ---- nginx -------------------------------------------------------------------------
-
-Nginx::Nginx(const fs::path& root, const fs::path& work) {
-  const fs::path binary = "/usr/sbin/nginx";
-  if (!fs::exists(binary)) {
-    problem_ = binary.string() + " is not installed (scripts/install-deps installs it)";
+void ForEachServer(const fs::path& work, const std::function<void(const Server&)>& body) {
+  {
+    Server loopback{"loopback CDN", "", work / "loopback-cdn", work / "loopback"};
+    fs::create_directories(loopback.cdn);
+    fs::create_directories(loopback.work);
+    examples::StaticServer server(loopback.cdn);
+    loopback.baseUrl = server.BaseUrl();
+    body(loopback);
+  }
+  Server nginx{"nginx", "", work / "nginx-cdn", work / "nginx"};
+  fs::create_directories(nginx.cdn);
+  fs::create_directories(nginx.work);
+  testing_support::NginxServer server(nginx.cdn);
+  if (!server.Started()) {
+    std::printf("\n== nginx: skipped, it cannot start here: %s\n", server.Failure().c_str());
     return;
   }
-  port_ = FreeLoopbackPort();
-  if (port_ <= 0) {
-    problem_ = "no free loopback port";
-    return;
-  }
-  fs::create_directories(work);
-  const fs::path config = work / "nginx.conf";
-  WriteText(config, NginxConfig(fs::absolute(root), fs::absolute(work), port_));
-  const fs::path errorLog = work / "error.log";
-  Redirects redirects;
-  redirects.Open(0, "", O_RDONLY);
-  redirects.Output(1, (work / "nginx.out").string());
-  redirects.Output(2, (work / "nginx.out").string());
-  pid_ = Spawn({binary.string(), "-p", work.string() + "/", "-c", config.string(), "-e", errorLog.string()},
-               redirects);
-  WaitUntilReady(errorLog);
+  nginx.baseUrl = server.BaseUrl();
+  body(nginx);
 }
-
-bool Nginx::WaitUntilReady(const fs::path& errorLog) {
-  const Clock::time_point start = Clock::now();
-  while (SecondsSince(start) < 5) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      problem_ = "nginx stopped at once: " + ReadText(errorLog) + ReadText(errorLog.parent_path() / "nginx.out");
-      return false;
-    }
-    if (AcceptsConnections(port_)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  problem_ = "nginx did not accept connections on port " + std::to_string(port_) + " within 5 s";
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
-  return false;
-}
-
-Nginx::~Nginx() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
-
-std::string Nginx::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 }  // namespace bench

@@ -1,11 +1,12 @@
 // BenchSupport: what the process benchmarks share — timings and their
 // printing, child processes timed from spawn to exit with their peak
-// resident size, a fresh work folder, and an nginx serving a folder on a
-// loopback port. Timings are seconds on the steady clock.
+// resident size, a fresh work folder, and the two servers a run goes
+// through. Timings are seconds on the steady clock.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,46 +28,40 @@ const char* Verdict(bool met);
 struct ChildRun {
   int exitCode = -1;         // -1 when it did not exit normally
   double seconds = 0;        // spawn to exit
-  double peakMiB = 0;        // its peak resident size
-  double markSeconds = -1;   // spawn to the first stderr line holding the mark; -1: never
+  double peakMiB = -1;       // its peak resident size; -1 when not measured
+  double cpuSeconds = -1;    // its user + system time; -1 when not measured
+  double markSeconds = -1;   // spawn to the first stderr bytes holding the mark; -1: never
 };
 
-// Runs `argv` (argv[0] a path) to its end; its stdout and stderr go to the
-// files named ("" for /dev/null).
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& outPath = "",
-                  const std::string& errPath = "");
-// As RunChild, reading the child's stderr as it comes and noting when a line
-// holding `mark` arrived.
-ChildRun RunChildWatching(const std::vector<std::string>& argv, const std::string& mark,
-                          const std::string& outPath = "");
+struct ChildOptions {
+  std::string outPath;      // its stdout; "" for /dev/null
+  std::string errPath;      // its stderr, unless watched; "" for /dev/null
+  std::string mark;         // when set, stderr is read as it comes and this text watched for
+  bool measurePeak = false; // run it under /usr/bin/time for its peak resident size and CPU time
+};
+
+// Runs `argv` (argv[0] a path, or a name found on PATH) to its end.
+// The peak comes from /usr/bin/time, whose child starts in that small
+// process's memory: a child spawned from here would count this process's
+// own high-water mark as its peak.
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
+// Whether peaks and CPU times can be measured (/usr/bin/time is installed).
+bool CanMeasurePeak();
 
 // A fresh, empty folder "<temp>/<name>-<pid>".
 std::filesystem::path MakeWorkFolder(const std::string& name);
-std::string ReadText(const std::filesystem::path& path);
-void WriteText(const std::filesystem::path& path, const std::string& text);
 
-// nginx (/usr/sbin/nginx) serving `root` on a free loopback port, with its
-// own prefix, configuration, pid and logs under `work`, in the foreground
-// as one process. Stopped when destroyed. Running() is false, with the
-// reason in Problem(), when it could not start.
-class Nginx {
- public:
-  Nginx(const std::filesystem::path& root, const std::filesystem::path& work);
-  ~Nginx();
-  Nginx(const Nginx&) = delete;
-  Nginx& operator=(const Nginx&) = delete;
-
-  bool Running() const { return pid_ > 0; }
-  const std::string& Problem() const { return problem_; }
-  // "http://127.0.0.1:<port>".
-  std::string BaseUrl() const;
-
- private:
-  bool WaitUntilReady(const std::filesystem::path& errorLog);
-
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::string problem_;
+// One server of a CDN folder, for one part of a run.
+struct Server {
+  std::string name;            // "loopback CDN" or "nginx"
+  std::string baseUrl;         // "http://127.0.0.1:<port>"
+  std::filesystem::path cdn;   // the folder it serves, empty at first
+  std::filesystem::path work;  // a folder of this part's own
 };
+
+// Runs `body` against the loopback CDN (the demo's static server, in this
+// process), then against nginx where it starts (a line says why when it
+// cannot), each serving a fresh folder under `work`.
+void ForEachServer(const std::filesystem::path& work, const std::function<void(const Server&)>& body);
 
 }  // namespace bench

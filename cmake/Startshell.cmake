@@ -1,7 +1,8 @@
 # Shared build settings: warnings, sanitizers and the one-library-per-folder helper.
 
 set(STARTSHELL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Woverloaded-virtual -Wformat=2)
+    -Wold-style-cast -Woverloaded-virtual -Wformat=2
+    -Wno-restrict)  # GCC 12 reports false -Wrestrict inside std::string at -O3
 if(STARTSHELL_WERROR)
   list(APPEND STARTSHELL_WARNINGS -Werror)
 endif()

@@ -108,7 +108,9 @@ void Player::WaitForWork() {
   if (net && net->ActiveCount() > 0) {
     net->Wait(10);
   } else {
-    std::this_thread::yield();
+    // Nothing in flight here (a worker thread may be downloading): a short
+    // pause instead of spinning a core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -121,7 +121,9 @@ int Demo(const std::vector<std::string>& commandLine) {
   const fs::path cdn = work / "cdn";
   fs::create_directories(cdn);
   examples::StaticServer server(cdn);
+  engine::SetLogMirror(false);
   examples::WriteSampleCdn(cdn, server.BaseUrl(), 1);
+  engine::SetLogMirror(true);
   examples::WriteSampleApp(work / "app", server.BaseUrl() + "/qh.json");
 
   Command c;
@@ -142,7 +144,9 @@ int Demo(const std::vector<std::string>& commandLine) {
   const player::RunReport first = Launch(c, commandLine);
   std::printf("\n== launch 2: the same release again\n");
   const player::RunReport second = Launch(c, commandLine);
+  engine::SetLogMirror(false);  // the release build lists every file it signs
   examples::WriteSampleCdn(cdn, server.BaseUrl(), 2, {{"items.cfg", "[{\"id\": 1, \"name\": \"item 1\", \"price\": 40}]\n"}});
+  engine::SetLogMirror(true);
   std::printf("\n== launch 3: release 2, with one changed file\n");
   const player::RunReport third = Launch(c, commandLine);
 

@@ -20,7 +20,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (total > 0) transfer->progress = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
+  if (total > 0) {
+    transfer->progress = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
+    // One allocation of the announced size instead of doublings that hold twice the body.
+    if (transfer->body.capacity() < static_cast<std::size_t>(total)) transfer->body.reserve(static_cast<std::size_t>(total));
+  }
   return transfer->abandoned ? 1 : 0;  // a non-zero answer aborts an abandoned transfer
 }
 

@@ -59,6 +59,7 @@ LoopbackCdn::LoopbackCdn(std::filesystem::path root, const TlsFiles* tls) : root
   };
   server_->Get(".*", handler);
   server_->set_keep_alive_timeout(1);  // stopping waits for idle keep-alive connections
+  server_->set_tcp_nodelay(true);      // small replies on a kept-alive connection go out at once
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("LoopbackCdn: cannot bind a loopback port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
