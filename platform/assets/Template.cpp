@@ -31,8 +31,8 @@ const json::Node& Expect(const json::NodePtr& node, json::Kind kind, const std::
   return *node;
 }
 
-void AddComponentFrom(SceneObject& object, const json::NodePtr& spec, const std::string& where) {
-  const json::Node& c = Expect(spec, json::Kind::Object, where);
+void AddComponentFrom(SceneObject& object, const json::NodePtr& entry, const std::string& where) {
+  const json::Node& c = Expect(entry, json::Kind::Object, where);
   const std::string type = Expect(c.Find("type"), json::Kind::String, where + ".type").AsString();
   const ComponentType* info = ComponentRegistry::Find(type);
   if (!info) throw FormatError(where + ": no component type named \"" + type + "\"");

@@ -21,11 +21,11 @@ std::string ReadFile(const std::filesystem::path& path) {
 long long RangeStart(const std::string& range, long long& end) {
   end = -1;
   if (range.rfind("bytes=", 0) != 0) return -1;
-  const std::string spec = range.substr(6);
-  const auto dash = spec.find('-');
+  const std::string bounds = range.substr(6);
+  const auto dash = bounds.find('-');
   if (dash == std::string::npos || dash == 0) return -1;
-  if (dash + 1 < spec.size()) end = std::atoll(spec.c_str() + dash + 1);
-  return std::atoll(spec.substr(0, dash).c_str());
+  if (dash + 1 < bounds.size()) end = std::atoll(bounds.c_str() + dash + 1);
+  return std::atoll(bounds.substr(0, dash).c_str());
 }
 
 bool InsideRoot(const std::string& path) {
