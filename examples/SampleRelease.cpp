@@ -1,14 +1,12 @@
 #include "examples/SampleRelease.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "launcher/LauncherMain.h"
 #include "launcher/ScriptKey.h"
 #include "platform/hotupdate/SystemModules.h"
 #include "platform/assets/Zip.h"
+#include "platform/engine/Files.h"
 #include "tools/Release.h"
 
 namespace examples {
@@ -20,13 +18,6 @@ constexpr std::size_t kLargeFileBytes = 3 * 1048576;  // a file big enough to sh
 
 void WriteText(const fs::path& path, const std::string& text) { release::WriteReplacing(path, text); }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("EXAMPLES: [" + path.string() + "] cannot read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Bundle(const std::string& name) {
   std::vector<fs::path> files;
@@ -87,7 +78,7 @@ void WriteSampleCdn(const fs::path& cdnRoot, const std::string& baseUrl, std::in
   WriteText(folder / "music.bank", LargeFile());
   WriteText(folder / "bgloading.orbel", Bundle("bgloading"));
   WriteText(folder / "launcherui.orbel", Bundle("launcherui"));
-  WriteText(folder / "GameDll.dll.bytes", ReadText(STARTSHELL_GAME_MODULE_FILE));
+  WriteText(folder / "GameDll.dll.bytes", engine::ReadWholeFile(STARTSHELL_GAME_MODULE_FILE));
   const std::vector<std::uint8_t> scripts = release::PackScriptBundle(SourceFolder() / "lua", Launcher::kScriptKey);
   WriteText(folder / "luasrc.orbel", std::string(scripts.begin(), scripts.end()));
   for (const auto& [name, content] : changed) WriteText(folder / name, content);

@@ -86,6 +86,9 @@ class LauncherMain : public engine::Behaviour {
   static void SetChildrenFadeIn(engine::SceneObject* obj, float time);
   static void SetChildrenFadeOut(engine::SceneObject* obj, float time);
   static std::string GetLocalFileHost();
+  // The address of a file the loaders read: the local store's copy when there
+  // is one ("file:///" + its path), else the packaged copy under "BundleDB/".
+  static std::string GetStoreOrPackagedUrl(const std::string& file);
   void AutoFitMobileScreenResolution();
   void FixScreenResolution(const std::any& vo);
   void FlashWindowEx();

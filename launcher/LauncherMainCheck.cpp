@@ -31,11 +31,6 @@ std::unique_ptr<engine::WebRequest> NewRequest(const std::string& url) {
 
 bool Failed(const engine::WebRequest& request) { return request.NetworkFailed() || request.HttpFailed(); }
 
-// A configuration value as its text: a string as it stands, anything else in its JSON form.
-std::string TextOf(const engine::json::NodePtr& node) {
-  return node->IsString() ? node->AsString() : engine::json::Write(node);
-}
-
 std::string Number(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace
@@ -78,7 +73,7 @@ engine::Routine LauncherMain::loadConfig() {
   }
   std::string url;
   try {
-    url = TextOf(engine::json::Parse(request->Text())->Get(USE_CDN_IP ? "CDN_IP" : "CDN_URL"));
+    url = engine::json::TextOf(engine::json::Parse(request->Text())->Get(USE_CDN_IP ? "CDN_IP" : "CDN_URL"));
     s_EnvIsTest = url.find("alpha") != std::string::npos;
     engine::Log(" [读取 app中 PackageDataPath/LauncherConfig.json 内容成功!] time:" +
                 engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
@@ -100,11 +95,11 @@ engine::Routine LauncherMain::loadConfig() {
   }
   try {
     m_ConfigData = engine::json::Parse(request->Text());
-    m_CdnUrl = TextOf(m_ConfigData->Get("cdn"));
-    m_ApkUrl = TextOf(m_ConfigData->Get("and"));
-    if (auto ios = m_ConfigData->Find("ios")) m_IosUrl = TextOf(ios);
-    if (auto ip = m_ConfigData->Find("cdnIp")) m_CdnIp = TextOf(ip);
-    if (auto taptap = m_ConfigData->Find("taptap")) m_TaptapUrl = TextOf(taptap);
+    m_CdnUrl = engine::json::TextOf(m_ConfigData->Get("cdn"));
+    m_ApkUrl = engine::json::TextOf(m_ConfigData->Get("and"));
+    if (auto ios = m_ConfigData->Find("ios")) m_IosUrl = engine::json::TextOf(ios);
+    if (auto ip = m_ConfigData->Find("cdnIp")) m_CdnIp = engine::json::TextOf(ip);
+    if (auto taptap = m_ConfigData->Find("taptap")) m_TaptapUrl = engine::json::TextOf(taptap);
   } catch (const std::exception& e) {
     engine::Log(e.what());
     SetErrorState(LoadState::LoadConfigError, 2.0f);

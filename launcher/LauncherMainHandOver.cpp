@@ -30,11 +30,13 @@ constexpr const char* kEntryType = "GameDll.MainBehaviour";
 
 std::string LauncherMain::GetLocalFileHost() { return "file:///"; }
 
-std::string LauncherMain::GetDllPath(const std::string& dllAbName) {
-  const std::string local = FileMgr::GetLocalSavePath() + "/" + dllAbName;
+std::string LauncherMain::GetStoreOrPackagedUrl(const std::string& file) {
+  const std::string local = FileMgr::GetLocalSavePath() + "/" + file;
   if (std::filesystem::exists(local)) return GetLocalFileHost() + local;
-  return FileMgr::GetPackageDataPath("BundleDB/" + dllAbName);
+  return FileMgr::GetPackageDataPath("BundleDB/" + file);
 }
+
+std::string LauncherMain::GetDllPath(const std::string& dllAbName) { return GetStoreOrPackagedUrl(dllAbName); }
 
 engine::Routine LauncherMain::loadDllScript() {
   const float start = engine::Time::RealSecondsSinceStart();

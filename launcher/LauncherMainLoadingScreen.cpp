@@ -4,10 +4,8 @@
 // the logo carousel and the fades. A bundle is outside input: one that does
 // not open, lacks an asset or holds no template takes the failure path with
 // the reason in the log.
-#include <filesystem>
 
 #include "bridge/ChannelPort.h"
-#include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/Template.h"
@@ -25,13 +23,6 @@
 
 namespace Launcher {
 namespace {
-
-// The bundle's address: the local store's copy when there is one, else the packaged one.
-std::string BundleUrl(const std::string& file) {
-  const std::string local = FileMgr::GetLocalSavePath() + "/" + file;
-  if (std::filesystem::exists(local)) return LauncherMain::GetLocalFileHost() + local;
-  return FileMgr::GetPackageDataPath("BundleDB/" + file);
-}
 
 engine::SceneObject* Child(engine::SceneObject& parent, const char* name) {
   return parent.GetTransform().Find(name);
@@ -60,12 +51,17 @@ void Wire(engine::SceneObject* node, void (*handler)()) {
   button->AddHandler(handler);
 }
 
+// The object's alpha group, added when it has none.
+engine::AlphaGroup& AlphaGroupOf(engine::SceneObject& obj) {
+  engine::AlphaGroup* group = obj.Get<engine::AlphaGroup>();
+  return group ? *group : obj.Add<engine::AlphaGroup>();
+}
+
 void Fade(engine::SceneObject* obj, float from, float to, float time) {
   if (!obj) return;
-  engine::AlphaGroup* group = obj->Get<engine::AlphaGroup>();
-  if (!group) group = &obj->Add<engine::AlphaGroup>();
-  group->SetAlpha(from);
-  engine::Tweens::Fade(*group, to, time);
+  engine::AlphaGroup& group = AlphaGroupOf(*obj);
+  group.SetAlpha(from);
+  engine::Tweens::Fade(group, to, time);
 }
 
 // The dialog handlers: capture-free, made once, reaching the running launcher.
@@ -88,7 +84,7 @@ void OnOpenStore() {
 // ---- the two bundles -------------------------------------------------------------
 
 engine::Routine LauncherMain::RefreshBgCamera() {
-  const std::string url = BundleUrl("bgloading.orbel");
+  const std::string url = GetStoreOrPackagedUrl("bgloading.orbel");
   engine::Log("LLLLLLLLLLLLLoad Loading BgCameraFrom Path  " + url);
   auto download = std::make_shared<engine::DownloadObject>(url);
   co_await download;
@@ -122,7 +118,7 @@ void LauncherMain::PlaceBackground(const std::vector<std::uint8_t>& bytes) {
 }
 
 engine::Routine LauncherMain::ReLoadLoadingUi() {
-  auto download = std::make_shared<engine::DownloadObject>(BundleUrl("launcherui.orbel"));
+  auto download = std::make_shared<engine::DownloadObject>(GetStoreOrPackagedUrl("launcherui.orbel"));
   co_await download;
   if (!download->Error().empty()) {
     InitLoadingUi();
@@ -276,10 +272,8 @@ void LauncherMain::ScheduleTopInterfaceCleanup() {
   engine::Tweens::After(5.0f, [] {
     engine::SceneObject* logo = engine::SceneObject::Find("TopInterfaceCanvas/Logo");
     if (!logo) return;
-    engine::AlphaGroup* group = logo->Get<engine::AlphaGroup>();
-    if (!group) group = &logo->Add<engine::AlphaGroup>();
     const engine::Ref<engine::SceneObject> ref = logo;
-    engine::Tweens::Fade(*group, 0.0f, 0.5f).Then([ref] {
+    engine::Tweens::Fade(AlphaGroupOf(*logo), 0.0f, 0.5f).Then([ref] {
       if (ref) engine::SceneObject::Destroy(*ref);
     });
   }, true);

@@ -3,9 +3,7 @@
 #include "launcher/LuaLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "launcher/ScriptKey.h"
 #include "launcher/ScriptTexts.h"
@@ -52,10 +50,7 @@ void LuaLoader::StartLoadLua() {
 }
 
 std::string LuaLoader::GetLuaPath(const std::string& name) {
-  const std::string file = name + ".orbel";
-  const std::string local = Launcher::FileMgr::GetLocalSavePath() + "/" + file;
-  if (std::filesystem::exists(local)) return Launcher::LauncherMain::GetLocalFileHost() + local;
-  return Launcher::FileMgr::GetPackageDataPath("BundleDB/" + file);
+  return Launcher::LauncherMain::GetStoreOrPackagedUrl(name + ".orbel");
 }
 
 engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm) {

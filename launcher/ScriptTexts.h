@@ -32,18 +32,11 @@ struct ScriptCall {
   std::string arg;  // its only argument
 };
 
-namespace detail {
-// A value of the call text as its text: a string as it stands, anything else in its JSON form.
-inline std::string TextOf(const engine::json::NodePtr& node) {
-  return node->IsString() ? node->AsString() : engine::json::Write(node);
-}
-}  // namespace detail
-
 // The call text's "fun" and "arg"; engine::FormatError for a text that does
 // not parse or is not an object, engine::NotFoundError for a missing member.
 inline ScriptCall ReadScriptCall(std::string_view js) {
   const engine::json::NodePtr call = engine::json::Parse(js);
-  return {detail::TextOf(call->Get("fun")), detail::TextOf(call->Get("arg"))};
+  return {engine::json::TextOf(call->Get("fun")), engine::json::TextOf(call->Get("arg"))};
 }
 
 }  // namespace Launcher

@@ -1,21 +1,12 @@
 #include "player/AppFolder.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/json/Json.h"
 
 namespace player {
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::IoError("PLAYER: [" + path.string() + "] cannot open");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 engine::Platform ParsePlatform(const std::string& name) {
   if (name == "Android") return engine::Platform::Android;
@@ -42,7 +33,7 @@ void ApplySettings(const engine::json::Node& s, engine::AppSettings& out) {
   if (auto v = s.Find("network")) out.network = ParseNetwork(v->AsString());
   if (auto v = s.Find("switches")) {
     for (const auto& [name, value] : v->Members()) {
-      out.switches[name] = value->IsString() ? value->AsString() : engine::json::Write(value);
+      out.switches[name] = engine::json::TextOf(value);
     }
   }
   if (out.screenWidth <= 0 || out.screenHeight <= 0) {
@@ -62,7 +53,7 @@ AppFolder LoadAppFolder(const std::filesystem::path& root, const std::filesystem
   const auto settingsFile = app.root / "settings.json";
   if (std::filesystem::exists(settingsFile)) {
     try {
-      ApplySettings(*engine::json::Parse(ReadText(settingsFile)), app.settings);
+      ApplySettings(*engine::json::Parse(engine::ReadWholeFile(settingsFile)), app.settings);
     } catch (const engine::Error& e) {
       throw engine::FormatError("PLAYER: [" + settingsFile.string() + "] " + e.what());
     }

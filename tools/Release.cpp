@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include "launcher/FileMgr.h"
 #include "platform/assets/Bundle.h"
+#include "platform/engine/Files.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Des.h"
 #include "platform/json/Json.h"
@@ -15,13 +15,6 @@
 namespace release {
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The "*.lua" files below `folder` by asset name (their file name), sorted;
 // throws when two share a name, as their modules would.
@@ -73,7 +66,7 @@ std::vector<std::uint8_t> PackBundleFiles(const std::vector<std::filesystem::pat
   std::vector<engine::PackedAsset> assets;
   for (const auto& file : files) {
     const bool isTemplate = file.extension() == ".json";
-    std::string content = ReadText(file);
+    std::string content = engine::ReadWholeFile(file);
     if (isTemplate) engine::json::Parse(content);  // a bad template fails here, not on a device
     assets.push_back({isTemplate ? file.stem().string() : file.filename().string(),
                       isTemplate ? engine::AssetKind::Template : engine::AssetKind::Text, std::move(content)});
@@ -85,7 +78,7 @@ std::vector<std::uint8_t> PackScriptBundle(const std::filesystem::path& folder, 
   std::map<std::string, std::filesystem::path> sources = ScriptSources(folder);
   std::vector<engine::PackedAsset> assets;
   const auto add = [&](const std::string& name, const std::filesystem::path& file) {
-    const std::string cipher = engine::crypto::DesCbcEncrypt(ReadText(file), key, key);
+    const std::string cipher = engine::crypto::DesCbcEncrypt(engine::ReadWholeFile(file), key, key);
     assets.push_back({name, engine::AssetKind::Text, engine::crypto::Base64Encode(cipher)});
   };
   if (const auto main = sources.find("main.lua"); main != sources.end()) {

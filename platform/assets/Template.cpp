@@ -1,11 +1,10 @@
 // Template instantiation through the component registry.
 #include "platform/assets/Template.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/SceneObject.h"
 
 namespace engine {
@@ -98,12 +97,6 @@ void LoadSceneText(std::string_view text, const std::string& where) {
   for (std::size_t i = 0; i < objects.Size(); ++i) Spawn(objects.At(i));
 }
 
-void LoadSceneFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("ASSETS: [" + path + "] cannot open the scene file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  LoadSceneText(text.str(), path);
-}
+void LoadSceneFile(const std::string& path) { LoadSceneText(ReadWholeFile(path), path); }
 
 }  // namespace engine

@@ -105,6 +105,9 @@ NodePtr Parse(std::string_view text);
 // An empty pointer and a real that is not finite are written as null.
 std::string Write(const NodePtr& node, bool pretty = false);
 
+// A value as its text: a string as it stands, any other value in its compact JSON form.
+std::string TextOf(const NodePtr& node);
+
 // Appends `text` to `out` in double quotes, escaped by the JSON rules.
 void AppendQuoted(std::string& out, std::string_view text);
 

@@ -128,4 +128,6 @@ std::string Write(const NodePtr& node, bool pretty) {
   return writer.Take();
 }
 
+std::string TextOf(const NodePtr& node) { return node->IsString() ? node->AsString() : Write(node); }
+
 }  // namespace engine::json
