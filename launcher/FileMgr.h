@@ -116,6 +116,12 @@ class FileMgr {
   static std::string GetLocalSavePath(std::string_view subDirName = {});
   static std::string GetLocalSavePathOfFilesIni(std::string_view subDirName = {});
   static std::string GetPackageDataPath(std::string_view filename);
+  // The folder of the store's temporary files, beside the store on the same
+  // file system, where no manifest name can reach.
+  static std::string GetLocalTempPath();
+  // Moves a finished temporary file to GetLocalSavePath() + `subDir` + `name`
+  // (the path check applies; the name's folders are made), replacing what is there.
+  static void MoveIntoStore(const std::string& tempFile, std::string_view subDir, std::string_view name);
   // `base` + `subDir` + `name` for a file inside the folder `base`; throws
   // engine::ArgumentError when the two would leave it (a NUL byte, an absolute
   // name, a sub-directory not starting with "/", an empty, "." or ".." part).

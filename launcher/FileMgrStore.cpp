@@ -176,6 +176,14 @@ std::string FileMgr::GetPackageDataPath(std::string_view filename) {
   return "jar:file://" + engine::Application::DataFolder() + "!/assets/" + std::string(filename);
 }
 
+std::string FileMgr::GetLocalTempPath() { return engine::Application::PersistentFolder() + "/BundleDB.tmp"; }
+
+void FileMgr::MoveIntoStore(const std::string& tempFile, std::string_view subDir, std::string_view name) {
+  const std::string target = PathInStore(GetLocalSavePath(), subDir, name);
+  CreateFolder(fs::path(target).parent_path().string());
+  if (::rename(tempFile.c_str(), target.c_str()) != 0) ThrowIo(target, "cannot move into the store", errno);
+}
+
 void FileMgr::FlushConfig(const std::string& path) const { createConfigFile(path); }
 
 void FileMgr::createConfigFile(const std::string& path) const { ReplaceWhole(path, ConfigText()); }
