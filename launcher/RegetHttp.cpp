@@ -93,6 +93,7 @@ void RegetHttp::Work(const std::string& savepath, const std::string& fname, cons
     }
   } catch (const std::exception& e) {
     engine::Log(e.what());
+    m_Error = e.what();
   }
   if (file) std::fclose(file);
   m_HasComplete.store(true, std::memory_order_release);

@@ -36,6 +36,9 @@ class RegetHttp : public std::enable_shared_from_this<RegetHttp> {
   std::string m_Url;
   int m_RequestLen = 0;          // the expected size from the server manifest
   std::atomic<bool> m_HasComplete{false};
+  // Why the job failed to store the file ("" when it did not): the path and
+  // the reason. Read, like the fields above, only once m_HasComplete is set.
+  std::string m_Error;
 
  private:
   struct Fetch;
