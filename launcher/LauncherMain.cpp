@@ -4,6 +4,7 @@
 // small public operations.
 #include "launcher/LauncherMain.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "bridge/Channel.h"
@@ -67,6 +68,7 @@ void LauncherMain::SetState(LoadState newState) {
 void LauncherMain::SetErrorState(LoadState newErrorState, float resetTime) {
   SetState(newErrorState);
   m_ResetTime = engine::Time::RealSecondsSinceStart() + resetTime;
+  if (newErrorState == LoadState::LoadPatchError) ArmPatchErrorWait();
 }
 
 void LauncherMain::ReportEvent(const std::string& evtId, const std::string& val) {
@@ -212,13 +214,29 @@ void LauncherMain::StartCheck(const char* title, const char* subDir) {
   StartRoutine(loadServerFileMgr());
 }
 
-void LauncherMain::WriteLocalManifestWithServerVersion() {
+bool LauncherMain::WriteLocalManifestWithServerVersion() {
   if (!localFileMgr || !serverFileMgr) {
     engine::LogWarning("LauncherMain: no manifest to record (local or server manifest missing)");
-    return;
+    return true;
   }
   localFileMgr->SetVerNum(serverFileMgr->GetVerNum());
-  localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+  return FlushLocalManifest();
+}
+
+bool LauncherMain::FlushLocalManifest() {
+  const std::string path = FileMgr::GetLocalSavePathOfFilesIni();
+  try {
+    localFileMgr->FlushConfig(path);
+    return true;
+  } catch (const std::exception& e) {
+    StoreFailed(path, e.what());
+    return false;
+  }
+}
+
+void LauncherMain::StoreFailed(const std::string& path, const std::string& reason) {
+  SetErrorState(LoadState::LoadPatchError, 2.0f);
+  SetError("SaveFile Error : " + path + " Exp=" + reason);
 }
 
 void LauncherMain::LoadFilesStep() {
@@ -229,7 +247,7 @@ void LauncherMain::LoadFilesStep() {
   if (!next) {
     StopAllRoutines();
     m_CurWebLoad.reset();
-    WriteLocalManifestWithServerVersion();
+    if (!WriteLocalManifestWithServerVersion()) return;
     SetError("");
     SetState(LoadState::LoadPatchOK);
     ReportEvent("STEP", "DownPatchEnd");
@@ -256,7 +274,7 @@ void LauncherMain::LoadFilesStep() {
 void LauncherMain::LoadPatchOKStep() {
   SetTitle("更新完成");
   SetError("");
-  WriteLocalManifestWithServerVersion();
+  if (!WriteLocalManifestWithServerVersion()) return;
   ReportEvent("STEP", "UpdatePatchEnd");
   SetState(BySubDir(m_SubDirName, LoadState::Finished, LoadState::StartLauncherUpdate, LoadState::ReflectionDll));
 }
@@ -321,16 +339,23 @@ void LauncherMain::WatchDownload() {
     }
     m_PreProgress = progress;
   }
-  if (m_LoadingTimeOut <= 0) {
+  if (state == LoadState::InLoading && m_LoadingTimeOut <= 0) {  // not once a verification moved on
     SetTip("下载超时");
     BeginToLoadPath(false);
   }
 }
 
-// A verification that throws (a malformed server entry) is a patch error, as
-// in engine mode, rather than an exception repeated at every check.
+// A job that could not store its file is a patch error, as a failed save is in
+// engine mode. A verification that throws is one too, rather than an
+// exception repeated at every check.
 void LauncherMain::VerifyFinishedJob(const RegetHttp& job) {
   const std::string name = job.m_SubPath + job.m_Fname;
+  if (!job.m_Error.empty()) {
+    SetErrorState(LoadState::LoadPatchError, 2.0f);
+    SetError("SaveFile Error : " + name + " Exp=" + job.m_Error);
+    engine::LogError("<<<<>>>> Saveing  File  Error [保存下载内容失败!]" + name + "  " + job.m_Error);
+    return;
+  }
   try {
     VerifySavedFile(job.m_SubPath, job.m_Fname, job.m_Length.load(), job.m_Url);
   } catch (const std::exception& e) {
@@ -387,9 +412,24 @@ void LauncherMain::RetryServerFiles() {
   ReportEvent("STEP", "ReCheckGameVersion");
 }
 
+// The first three patch errors in a row restart at once; from the fourth with
+// no file verified in between the restart waits 1 s, doubling up to 60 s.
+void LauncherMain::ArmPatchErrorWait() {
+  ++m_PatchErrorsInARow;
+  m_PatchRestartTime = 0;
+  if (m_PatchErrorsInARow <= 3) return;
+  const float wait = static_cast<float>(1 << std::min(m_PatchErrorsInARow - 4, 6));
+  const float seconds = std::min(wait, 60.0f);
+  m_PatchRestartTime = engine::Time::RealSecondsSinceStart() + seconds;
+  engine::Log("LoadPatchError: " + std::to_string(m_PatchErrorsInARow) + " in a row, the check restarts in " +
+              engine::FormatNumber(seconds) + " s");
+}
+
 void LauncherMain::RestartAfterPatchError() {
+  if (m_PatchRestartTime > 0 && engine::Time::RealSecondsSinceStart() < m_PatchRestartTime) return;
+  m_PatchRestartTime = 0;
   if (m_CurrentDownloadFilesCount > 0 && localFileMgr) {
-    localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+    if (!FlushLocalManifest()) return;  // a patch error again, which waits its turn
     m_CurrentDownloadFilesCount = 0;
   }
   USE_CDN_IP = false;

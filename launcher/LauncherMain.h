@@ -41,6 +41,7 @@ namespace Launcher {
 
 class FileMgr;
 class RegetHttp;
+struct RemoteConfig;
 
 class LauncherMain : public engine::Behaviour {
  public:
@@ -124,8 +125,13 @@ class LauncherMain : public engine::Behaviour {
   void RetryConfig();
   void RetryServerFiles();
   void RestartAfterPatchError();
+  void ArmPatchErrorWait();
+  // A store operation on `path` failed: a patch error naming the path and the reason.
+  void StoreFailed(const std::string& path, const std::string& reason);
+  // Writes the local manifest; false (a patch error) when it cannot be written.
+  bool FlushLocalManifest();
   std::optional<std::int32_t> TakeRetry();  // the retry count before this retry, when one is due
-  void WriteLocalManifestWithServerVersion();
+  bool WriteLocalManifestWithServerVersion();  // false: a patch error
   void StartLauncherUpdater();
   engine::Routine FullCameraOneFrame();
   engine::Routine DelayRoutine(float delayTime, std::function<void()> call);
@@ -136,8 +142,15 @@ class LauncherMain : public engine::Behaviour {
   engine::Routine loadServerFileMgr();
   static std::string GetPlatformStr();
   std::string DirectoryUrl() const;
-  void ReadGameVersion(const engine::WebRequest& request);
+  void TakeRemoteConfig(const RemoteConfig& remote);
+  void TakeGameVersion(const engine::WebRequest& request);
+  static void ReadManifestOrEmpty(FileMgr& manifest, const std::string& text);
+  bool UsePackagedWhenNewer();
   void AcceptServerManifest(const std::string& body);
+  void ServerManifestFailed(const std::string& message);
+  bool TreatLocalAsMissing(const std::string& reason);
+  bool CountChanges();
+  void DecideUpdate();
   void ShowForcedUpdate();
   bool StoreIsCurrent(std::int32_t server, std::int32_t local);
   void ActOnCount(bool marked);
@@ -198,6 +211,8 @@ class LauncherMain : public engine::Behaviour {
   float m_MobileScreenFitTime = 0;
   std::shared_ptr<engine::DownloadObject> m_CurWebLoad;
   bool m_WinAutoSetWinSize = true;
+  std::int32_t m_PatchErrorsInARow = 0;  // patch errors with no file verified in between
+  float m_PatchRestartTime = 0;          // real time of the next restart once they back off; 0 none
 
   static float TIMEOUT_CHECKER;  // stall limit of a download in seconds
 };

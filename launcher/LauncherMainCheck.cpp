@@ -4,9 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "launcher/ConfigReaders.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
+#include "launcher/ManifestCheck.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -73,7 +76,7 @@ engine::Routine LauncherMain::loadConfig() {
   }
   std::string url;
   try {
-    url = engine::json::TextOf(engine::json::Parse(request->Text())->Get(USE_CDN_IP ? "CDN_IP" : "CDN_URL"));
+    url = ReadLauncherConfig(request->Text(), USE_CDN_IP);
     s_EnvIsTest = url.find("alpha") != std::string::npos;
     engine::Log(" [读取 app中 PackageDataPath/LauncherConfig.json 内容成功!] time:" +
                 engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
@@ -93,14 +96,12 @@ engine::Routine LauncherMain::loadConfig() {
     SetError("Read Config33 [加载 资源服务器中qh.json 失败!] Error:" + request->Error());
     co_return;
   }
+  RemoteConfig remote;
   try {
-    m_ConfigData = engine::json::Parse(request->Text());
-    m_CdnUrl = engine::json::TextOf(m_ConfigData->Get("cdn"));
-    m_ApkUrl = engine::json::TextOf(m_ConfigData->Get("and"));
-    if (auto ios = m_ConfigData->Find("ios")) m_IosUrl = engine::json::TextOf(ios);
-    if (auto ip = m_ConfigData->Find("cdnIp")) m_CdnIp = engine::json::TextOf(ip);
-    if (auto taptap = m_ConfigData->Find("taptap")) m_TaptapUrl = engine::json::TextOf(taptap);
+    ReadRemoteConfig(request->Text(), remote);
+    TakeRemoteConfig(remote);
   } catch (const std::exception& e) {
+    TakeRemoteConfig(remote);  // what was read before the failure stays
     engine::Log(e.what());
     SetErrorState(LoadState::LoadConfigError, 2.0f);
     SetError("Read Config22 [读取 资源服务器中qh.json的内容失败!] Error:" + request->Error() + " Exception:" + e.what());
@@ -114,17 +115,26 @@ engine::Routine LauncherMain::loadConfig() {
   engine::Log(" [读取 资源服务器中qh.json 内容成功!] time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
 }
 
+void LauncherMain::TakeRemoteConfig(const RemoteConfig& remote) {
+  if (remote.data) m_ConfigData = remote.data;
+  if (remote.cdn) m_CdnUrl = *remote.cdn;
+  if (remote.apk) m_ApkUrl = *remote.apk;
+  if (remote.ios) m_IosUrl = *remote.ios;
+  if (remote.cdnIp) m_CdnIp = *remote.cdnIp;
+  if (remote.taptap) m_TaptapUrl = *remote.taptap;
+}
+
 // ---- version file and manifests ----------------------------------------------
 
-void LauncherMain::ReadGameVersion(const engine::WebRequest& request) {
+void LauncherMain::TakeGameVersion(const engine::WebRequest& request) {
   if (Failed(request)) {
     engine::LogError(" [加载 资源服务器中的 gameversion.ini 失败!] Error:" + request.Error() + TimeText());
     return;
   }
   try {
-    const engine::json::NodePtr versions = engine::json::Parse(request.Text());
-    if (versions->Has("LauncherVerNum")) m_ServerLauncherVersion = versions->Get("LauncherVerNum")->AsInt();
-    if (versions->Has("VerNum")) m_ServerResVersion = versions->Get("VerNum")->AsInt();
+    const GameVersion version = ReadGameVersion(request.Text());
+    if (version.launcherVerNum) m_ServerLauncherVersion = *version.launcherVerNum;
+    if (version.verNum) m_ServerResVersion = *version.verNum;
     engine::Log(" [读取 资源服务器中的 gameversion.ini 内容成功!] VerNum[" + Number(m_ServerResVersion) +
                 "] LauncherVerNum[" + Number(m_ServerLauncherVersion) + "] time:" +
                 engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
@@ -144,7 +154,7 @@ engine::Routine LauncherMain::loadServerFileMgr() {
                        TimeText());
     auto request = NewRequest(url);
     co_await request->Send();
-    ReadGameVersion(*request);
+    TakeGameVersion(*request);
   }
   {
     const std::string url = GetLocalFileHost() + FileMgr::GetLocalSavePathOfFilesIni();
@@ -157,7 +167,7 @@ engine::Routine LauncherMain::loadServerFileMgr() {
       localFileMgr->InitWithString("");
       SetError("LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:" + request->Error());
     } else {
-      if (!localFileMgr->InitWithString(request->Text())) localFileMgr->InitWithString("");
+      ReadManifestOrEmpty(*localFileMgr, request->Text());
       engine::Log("====== [读取 本地存储目录中的files.ini 成功]. LoadLocal FilesIni Infor Finished.  m_SubDirName=" +
                   S + TimeText());
     }
@@ -172,16 +182,12 @@ engine::Routine LauncherMain::loadServerFileMgr() {
       packFileMgr->InitWithString("");
       engine::Log("======Load PackFile FileIni Infor Finished. [加载 包内的files.ini 失败!]." + request->Error());
     } else {
-      if (!packFileMgr->InitWithString(request->Text())) packFileMgr->InitWithString("");
+      ReadManifestOrEmpty(*packFileMgr, request->Text());
       engine::Log("====== [读取 包内的files.ini 成功] Load PackFile FileIni Infor Finished. m_SubDirName=" + S +
                   TimeText());
     }
   }
-  if (packFileMgr->GetVerNum() > localFileMgr->GetVerNum()) {
-    FileMgr::DeleteDirs(FileMgr::GetLocalSavePath(), true);
-    localFileMgr = packFileMgr;
-    engine::Log("====== [包内版本号比本地存储中的更高, 使用包内files.ini 代替local进行对比].");
-  }
+  if (!UsePackagedWhenNewer()) co_return;
   const std::int32_t localVer = localFileMgr->GetVerNum();
   if (S == "AssetsBundles" && !engine::Application::InEditor() && m_ServerResVersion >= 1 &&
       m_ServerLauncherVersion >= 1 && localVer >= m_ServerResVersion && S_LAUNCHER_VER >= m_ServerLauncherVersion) {
@@ -212,6 +218,35 @@ engine::Routine LauncherMain::loadServerFileMgr() {
   if (static_cast<std::int32_t>(state) <= 99) AcceptServerManifest(request->Text());
 }
 
+// Parses and checks one manifest; a text that does not parse or is malformed
+// leaves the empty manifest, with the reason logged.
+void LauncherMain::ReadManifestOrEmpty(FileMgr& manifest, const std::string& text) {
+  if (manifest.InitWithString(text)) {
+    try {
+      CheckManifest(manifest);
+      return;
+    } catch (const engine::FormatError& e) {
+      engine::LogError(e.what());
+    }
+  }
+  manifest.InitWithString("");
+}
+
+// Step 4 of the manifests: a newer packaged manifest replaces the local one
+// after the store is emptied; false (a patch error) when the store cannot be.
+bool LauncherMain::UsePackagedWhenNewer() {
+  if (packFileMgr->GetVerNum() <= localFileMgr->GetVerNum()) return true;
+  try {
+    FileMgr::DeleteDirs(FileMgr::GetLocalSavePath(), true);
+  } catch (const std::exception& e) {
+    StoreFailed(FileMgr::GetLocalSavePath(), e.what());
+    return false;
+  }
+  localFileMgr = packFileMgr;
+  engine::Log("====== [包内版本号比本地存储中的更高, 使用包内files.ini 代替local进行对比].");
+  return true;
+}
+
 void LauncherMain::AcceptServerManifest(const std::string& body) {
   serverFileMgr = std::make_shared<FileMgr>();
   if (!serverFileMgr->InitWithString(body)) {
@@ -221,6 +256,12 @@ void LauncherMain::AcceptServerManifest(const std::string& body) {
     ReportEvent("STEP", "GetServerFileConfigJsonError");
     return;
   }
+  try {
+    CheckManifest(*serverFileMgr);
+    CheckStoreNames(*serverFileMgr);
+  } catch (const engine::Error& e) {  // malformed, or a name that would leave the store
+    return ServerManifestFailed(e.what());
+  }
   ReportEvent("STEP", USE_CDN_IP ? "loadServerFileMgrIP" : "loadServerFileMgrDNS");
   m_GetServerIniFailCounter = 0;
   m_ServerResVersion = serverFileMgr->GetVerNum();
@@ -228,6 +269,38 @@ void LauncherMain::AcceptServerManifest(const std::string& body) {
   engine::Log("======[读取 资源服务器/files.ini 成功] GetServer File Infor Finished. m_SubDirName=" + m_SubDirName +
               TimeText());
   if (static_cast<std::int32_t>(state) <= 99) CheckUpdateState();
+}
+
+// A server manifest the check cannot use: a failed read of it, retried as one.
+void LauncherMain::ServerManifestFailed(const std::string& message) {
+  engine::Log(message);
+  serverFileMgr.reset();
+  SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);
+  SetError("LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.] Exception:" + message);
+  ReportEvent("STEP", "GetServerFileConfigJsonError");
+}
+
+// A local manifest that cannot be compared counts as missing: the packaged
+// manifest serves when it is newer (the store emptied), else the empty one.
+bool LauncherMain::TreatLocalAsMissing(const std::string& reason) {
+  SetError("LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:" + reason);
+  const bool packagedFailed = localFileMgr == packFileMgr;
+  localFileMgr = std::make_shared<FileMgr>();
+  localFileMgr->InitWithString("");
+  return packagedFailed || !packFileMgr || UsePackagedWhenNewer();
+}
+
+// The comparison; false when it could not be made (the state is set then).
+bool LauncherMain::CountChanges() {
+  for (;;) {
+    try {
+      m_TotalPatchCount = FileMgr::FileMgrFastCompare(*localFileMgr, *serverFileMgr, m_TotalBytes, true);
+      return true;
+    } catch (const engine::FormatError& e) {  // the server manifest was checked: the local one is at fault
+      if (localFileMgr->Entries().empty()) throw;
+      if (!TreatLocalAsMissing(e.what())) return false;
+    }
+  }
 }
 
 // ---- the decision --------------------------------------------------------------
@@ -260,6 +333,20 @@ bool LauncherMain::StoreIsCurrent(std::int32_t server, std::int32_t local) {
 }
 
 void LauncherMain::CheckUpdateState() {
+  if (!serverFileMgr || !localFileMgr) {
+    engine::LogError("LauncherMain: CheckUpdateState needs the server and the local manifest, and " +
+                     std::string(serverFileMgr ? "the local" : "the server") + " one is not loaded");
+    SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);
+    return;
+  }
+  try {
+    DecideUpdate();
+  } catch (const std::exception& e) {  // whatever else the server's data makes fail
+    ServerManifestFailed(e.what());
+  }
+}
+
+void LauncherMain::DecideUpdate() {
   if (serverFileMgr->GetLauncherVerNum() > S_LAUNCHER_VER) return ShowForcedUpdate();
   ReportEvent("STEP", "NoApkUpdate");
   const std::int32_t server = serverFileMgr->GetVerNum();
@@ -268,12 +355,18 @@ void LauncherMain::CheckUpdateState() {
   engine::Log("======>>>> Local File Version[" + Number(local) + "]  Server File Version [" + Number(server) +
               "] time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
   if (StoreIsCurrent(server, local)) return;
-  m_TotalPatchCount = FileMgr::FileMgrFastCompare(*localFileMgr, *serverFileMgr, m_TotalBytes, true);
+  if (!CountChanges()) return;
   engine::Log("更新资源 m_TotalPatchCount=" + Number(m_TotalPatchCount) + " m_TotalBytes=" + GetSizeString(m_TotalBytes));
   m_CurPatchCount = m_CurBytes = m_PreBytes = 0;
   std::string subPath;
   const bool marked = localFileMgr->GetUpdateFilePath(subPath).has_value();
-  if (marked && USE_REGETHTTP) localFileMgr->DeleteNeedUpdateLocalFiles(FileMgr::GetLocalSavePath());
+  if (marked && USE_REGETHTTP) {
+    try {
+      localFileMgr->DeleteNeedUpdateLocalFiles(FileMgr::GetLocalSavePath());
+    } catch (const std::exception& e) {
+      return StoreFailed(FileMgr::GetLocalSavePath(), e.what());
+    }
+  }
   ActOnCount(marked);
   engine::Log("====== Local File Infor Finished m_SubDirName=" + m_SubDirName);
 }
@@ -281,7 +374,7 @@ void LauncherMain::CheckUpdateState() {
 void LauncherMain::FinishCountWithoutFiles(const char* logLine, LoadState next, const char* tip) {
   engine::Log(logLine);
   localFileMgr->SetVerNum(serverFileMgr->GetVerNum());
-  localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+  if (!FlushLocalManifest()) return;
   m_SubDirName = "";
   SetState(next);
   SetTip(tip);

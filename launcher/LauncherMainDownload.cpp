@@ -89,8 +89,14 @@ void LauncherMain::SwitchToInLoading(const std::string& subPath, const std::stri
     StartRoutine(LoadAssetAndSave(base + m_SubDirName + "/android", subPath, fname));
     return;
   }
+  if (!localFileMgr || !serverFileMgr) {
+    engine::LogError("LauncherMain: cannot start " + subPath + fname + ": no " +
+                     (serverFileMgr ? "local" : "server") + " manifest is loaded");
+    SetErrorState(LoadState::LoadPatchError, 2.0f);
+    return;
+  }
   if (localFileMgr->SetFileDownLoadSign(subPath, fname, *serverFileMgr)) {
-    localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
+    if (!FlushLocalManifest()) return;
   } else {
     DeleteDownLoadTempFile(subPath, fname);
   }
@@ -152,6 +158,13 @@ void LauncherMain::SaveDownloaded(const std::string& subPath, const std::string&
 
 void LauncherMain::VerifySavedFile(const std::string& subPath, const std::string& fname, int length,
                                    const std::string& furl) {
+  if (!serverFileMgr || !localFileMgr) {  // a state change dropped them while the file was on its way
+    if (const std::optional<std::string> saved = StorePath(subPath, fname)) RemoveIfPresent(*saved);
+    engine::LogError("LauncherMain: cannot verify " + subPath + fname + ": no " +
+                     (serverFileMgr ? "local" : "server") + " manifest is loaded");
+    SetErrorState(LoadState::LoadPatchError, 2.0f);
+    return;
+  }
   const engine::json::NodePtr entry = serverFileMgr->GetFile(subPath, fname);
   const std::optional<std::string> stored = StorePath(subPath, fname);
   if (!entry || !stored) return FailVerification(subPath, fname, std::string());
@@ -166,15 +179,17 @@ void LauncherMain::VerifySavedFile(const std::string& subPath, const std::string
   }
   localFileMgr->SetFileState(subPath, fname, FileMgr::FileState::None);
   localFileMgr->UpdateFileInfor(subPath, fname, *serverFileMgr);
+  m_PatchErrorsInARow = 0;
+  bool written = true;
   if (++m_CurrentDownloadFilesCount >= m_SaveDownloadFilesNum) {
-    localFileMgr->FlushConfig(FileMgr::GetLocalSavePathOfFilesIni());
-    m_CurrentDownloadFilesCount = 0;
+    written = FlushLocalManifest();  // a failed write is a patch error, retried at the restart
+    if (written) m_CurrentDownloadFilesCount = 0;
   }
   ++m_CurPatchCount;
   m_PreBytes = Clamp32(static_cast<std::int64_t>(m_PreBytes) + length);
   m_CurBytes = m_PreBytes;
   engine::Log("Loaded File " + subPath + fname);
-  BeginToLoadPath(false);
+  if (written) BeginToLoadPath(false);
 }
 
 void LauncherMain::FailVerification(const std::string& subPath, const std::string& fname, const std::string& tip) {

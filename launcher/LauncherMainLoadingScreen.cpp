@@ -51,6 +51,14 @@ void Wire(engine::SceneObject* node, void (*handler)()) {
   button->AddHandler(handler);
 }
 
+// Wires the dialog's button `name`; a missing one is logged, and the rest of
+// the dialog and the other dialogs are bound all the same.
+void WireChild(engine::SceneObject& dialog, const char* name, void (*handler)()) {
+  if (engine::SceneObject* node = Child(dialog, name)) return Wire(node, handler);
+  engine::LogError("LauncherMain: the loading screen's dialogs are incomplete: no \"" + std::string(name) +
+                   "\" under " + engine::SceneObject::Describe(&dialog));
+}
+
 // The object's alpha group, added when it has none.
 engine::AlphaGroup& AlphaGroupOf(engine::SceneObject& obj) {
   engine::AlphaGroup* group = obj.Get<engine::AlphaGroup>();
@@ -152,11 +160,7 @@ void LauncherMain::InitLoadingUi() {
   if (!m_LauncherUi) m_LauncherUi = engine::SceneObject::Find("launcherui");
   if (engine::SceneObject* ui = m_LauncherUi.Get()) {
     BindPanel(*ui);
-    try {
-      BindDialogs(*ui);
-    } catch (const engine::NotFoundError& e) {  // a dialog without its buttons: the check still starts
-      engine::LogError(std::string("LauncherMain: the loading screen's dialogs are incomplete: ") + e.what());
-    }
+    BindDialogs(*ui);
   } else {
     engine::LogError("LauncherMain: no loading screen \"launcherui\" to bind");
   }
@@ -187,13 +191,13 @@ void LauncherMain::BindDialogs(engine::SceneObject& ui) {
   }
   if (engine::SceneObject* quit = Child(ui, "QuitAlert")) {
     m_QuitAlert = quit;
-    Wire(&RequireChild(*quit, "Quit"), &OnQuit);
-    Wire(&RequireChild(*quit, "Cancel"), &OnCancelQuit);
+    WireChild(*quit, "Quit", &OnQuit);
+    WireChild(*quit, "Cancel", &OnCancelQuit);
     quit->Activate(false);
   }
   if (engine::SceneObject* force = Child(ui, "ForceQuitAlert")) {
     m_ForceQuitAlert = force;
-    Wire(&RequireChild(*force, "Quit"), &OnOpenStore);
+    WireChild(*force, "Quit", &OnOpenStore);
     force->Activate(false);
   }
 }

@@ -2,6 +2,7 @@
 #include "launcher/PlatformUtil.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "launcher/DataComponent.h"
@@ -47,9 +48,14 @@ void PlatformUtil::AutoFitHorizontalFOV() {
       store.AddObject("Fov", camera->fovDegrees);
       recorded = camera->fovDegrees;
     }
-    const float base = std::any_cast<float>(recorded);  // throws for a value that is not a float
+    const float* base = std::any_cast<float>(&recorded);
+    if (!base) {
+      engine::LogWarning("PlatformUtil: camera \"" + camera->Owner().Name() +
+                         "\" skipped: its recorded \"Fov\" is not a float");
+      continue;
+    }
     if (camera->Owner().Name() == "fullCamera") continue;
-    camera->fovDegrees = FitFieldOfView(base, aspect);
+    camera->fovDegrees = FitFieldOfView(*base, aspect);
   }
 }
 
@@ -64,7 +70,8 @@ void PlatformUtil::AutoFitWinScreenResolution() {
 
 engine::Vector2 PlatformUtil::GetFixedResolution(int w, int h) {
   engine::Vector2 r{static_cast<float>(w), static_cast<float>(h)};
-  const int quotient = h == 0 ? 0 : w / h;
+  // In 64 bits: INT_MIN / -1 does not fit in an int.
+  const std::int64_t quotient = h == 0 ? 0 : static_cast<std::int64_t>(w) / h;
   if (quotient > 1) {
     r.x = std::trunc(static_cast<float>(h) * kDesignAspect);
   } else {

@@ -279,14 +279,11 @@ TEST_P(LoopbackRoadTest, AFileThatCannotBeStored) {
   auto launch = Start();
   ASSERT_TRUE(launch->RunUntil([&] { return launch->ErrorLine().find(name) != std::string::npos; }, 120))
       << LogTail();
-  if (Resumable()) {
-    EXPECT_EQ(launch->ErrorLine(), "File Sign Error : /" + name);
-    EXPECT_EQ(launch->State(), LoadState::CheckGameVersion);
-  } else {
-    EXPECT_THAT(launch->ErrorLine(), testing::StartsWith("SaveFile Error : /" + name + " Exp="));
-    EXPECT_EQ(launch->State(), LoadState::LoadPatchError);
-    EXPECT_EQ(logs_.Count("<<<<>>>> Saveing  File  Error [保存下载内容失败!]/" + name + "  ", LogType::Error), 1);
-  }
+  // A patch error in both modes, its line naming the file, its path and the reason.
+  EXPECT_THAT(launch->ErrorLine(), testing::StartsWith("SaveFile Error : /" + name + " Exp="));
+  EXPECT_THAT(launch->ErrorLine(), testing::HasSubstr((road::Store(DataFolder()) / name).string()));
+  EXPECT_EQ(launch->State(), LoadState::LoadPatchError);
+  EXPECT_EQ(logs_.Count("<<<<>>>> Saveing  File  Error [保存下载内容失败!]/" + name + "  ", LogType::Error), 1);
   EXPECT_FALSE(logs_.Contains("Loaded File /" + name)) << "a file that was not stored is not verified";
   fs::remove_all(road::Store(DataFolder()) / name);
   ASSERT_TRUE(launch->RunToFinished()) << LogTail();

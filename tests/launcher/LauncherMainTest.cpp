@@ -5,6 +5,7 @@
 // game time stay exact in binary and every deadline falls on a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/launcher/LauncherMainProbe.h"
+#include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
 
 namespace {
@@ -852,24 +854,45 @@ TEST_F(LauncherMainTest, ErrorStatesEnteredBySetStateNeverRetry) {
   EXPECT_EQ(Logs().Count("ResetAfterError"), 1);
 }
 
-TEST_F(LauncherMainTest, APatchErrorRestartsTheCheckOnTheNextFrameWithoutLimit) {
+// Patch errors in a row: the first three restart on the next frame, then the
+// restart waits 1 s, doubling up to 60 s, with no limit; a verified file
+// starts the count again.
+TEST_F(LauncherMainTest, PatchErrorsRestartAtOnceThreeTimesThenBackOffUntilAFileIsVerified) {
   LauncherMain& launcher = Start();
   RunToBoundAndHold();
   Probe::FailCounter(launcher) = 11;
-  for (int restart = 1; restart <= 14; ++restart) {
-    SCOPED_TRACE(restart);
+  // The frames (0.25 s each) from the error to the restart.
+  auto framesToRestart = [&] {
     Hold();
     launcher.USE_CDN_IP = true;
     launcher.SetErrorState(LoadState::LoadPatchError, 2);
     Title() = "";
-    Step();
-    EXPECT_NE(State(), LoadState::LoadPatchError) << "a new check started";
+    const int frames = RunUntil([&] { return State() != LoadState::LoadPatchError; }, 400);
     EXPECT_EQ(Title(), "检测配置") << "the check starts from the configuration";
     EXPECT_FALSE(launcher.USE_CDN_IP);
-    EXPECT_EQ(Probe::FailCounter(launcher), 11);
+    return frames;
+  };
+  const std::vector<double> waits = {0, 0, 0, 1, 2, 4, 8, 16, 32, 60, 60, 60, 60, 60};
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(framesToRestart(), std::max(1, static_cast<int>(waits[i] / kFrame)));
   }
+  EXPECT_EQ(Logs().Count("LoadPatchError: 4 in a row, the check restarts in 1 s", LogType::Log), 1);
   EXPECT_EQ(Logs().Count("ResetAfterError"), 0);
+  EXPECT_EQ(Probe::FailCounter(launcher), 11);
   EXPECT_FALSE(launcher.SKIP_UPDATA);
+
+  // A verified file, and the next three errors restart at once again.
+  Hold();
+  testing_support::WriteFile(FileMgr::GetLocalSavePath() + "/a.bin", "abc");
+  auto server = Manifest(2);
+  server->AddFile("/", "a.bin", 3, FileMgr::GetMD5HashFromFile(FileMgr::GetLocalSavePath() + "/a.bin"), 0);
+  Probe::ServerManifest(launcher) = std::move(server);
+  Probe::LocalManifest(launcher) = Manifest(1, {{"/", "a.bin", 3, FileMgr::FileState::NeedUpdate}});
+  launcher.VerifySavedFile("/", "a.bin", 3, "url");
+  ASSERT_EQ(State(), LoadState::LoadFiles) << Logs().Dump();
+  for (int restart = 1; restart <= 3; ++restart) EXPECT_EQ(framesToRestart(), 1) << restart;
+  EXPECT_EQ(framesToRestart(), 4);
 }
 
 TEST_F(LauncherMainTest, APatchErrorWritesTheLocalManifestOnlyWhenFilesWereVerifiedSince) {
