@@ -50,7 +50,8 @@ class FileMgr {
   void SetVerNum(std::int32_t ver);
 
   // ---- Writing: the manifest's text form, replacing `path` only once the
-  // whole text is on disk (a temporary file beside it, flushed, renamed over it).
+  // whole text is on disk (a new file of GetLocalTempPath(), flushed, renamed
+  // over it; its folder flushed too). A link at `path` is replaced, not followed.
   void FlushConfig(const std::string& path) const;
 
   // ---- Entry queries
@@ -120,8 +121,12 @@ class FileMgr {
   // file system, where no manifest name can reach.
   static std::string GetLocalTempPath();
   // Moves a finished temporary file to GetLocalSavePath() + `subDir` + `name`
-  // (the path check applies; the name's folders are made), replacing what is there.
+  // (the path check applies; the name's folders are made; no link on the way
+  // is followed), replacing what is there.
   static void MoveIntoStore(const std::string& tempFile, std::string_view subDir, std::string_view name);
+  // Deletes whatever an earlier run left in GetLocalTempPath(); a failure is
+  // logged as a warning, never thrown.
+  static void ClearLocalTemp();
   // `base` + `subDir` + `name` for a file inside the folder `base`; throws
   // engine::ArgumentError when the two would leave it (a NUL byte, an absolute
   // name, a sub-directory not starting with "/", an empty, "." or ".." part).

@@ -1,12 +1,16 @@
 // Writing and deleting in the local store. Every path built from a manifest's
 // "SD" and "NM" (or from names passed in) goes through PathInStore, which
-// refuses any that would leave the store's folder. The manifest itself is
-// replaced whole: its text goes to "<path>.tmp", is flushed to disk and renamed
-// over the old file, so a failed or interrupted write keeps the previous one.
-// Deletions never follow a symbolic link: a link is removed as a file.
+// refuses any that would leave the store's folder, and every create, write,
+// rename and delete beneath the store resolves there without following a
+// symbolic link (a link where a store file or folder belongs is removed).
+// Saves and the manifest are written whole into a new file of the temporary
+// folder (GetLocalTempPath, beside the store, where no manifest name reaches)
+// and renamed into place, so a failed or interrupted write keeps the previous
+// file; the manifest and its folder are flushed to disk as well.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "launcher/FileMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 namespace Launcher {
@@ -42,18 +47,9 @@ const char* EscapeReason(std::string_view name, std::string_view path) {
   return nullptr;
 }
 
-void CreateFolder(const std::string& path) {
-  std::error_code error;
-  fs::create_directories(path, error);
-  if (error) ThrowIo(path, "cannot create the folder", error.value());
-}
-
-// Removes a file or a link at `path` when one is there; folders are left.
-void RemoveIfFile(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (error || !fs::exists(status) || fs::is_directory(status)) return;
-  if (::unlink(path.c_str()) != 0) ThrowIo(path, "cannot delete", errno);
+// `subDir` + `name` inside `base`, checked, without its leading "/".
+std::string RelativeInStore(std::string_view base, std::string_view subDir, std::string_view name) {
+  return FileMgr::PathInStore(base, subDir, name).substr(base.size() + 1);
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
@@ -65,18 +61,39 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
-// Creates `path` anew with `bytes`, flushed to disk when `sync`.
-void WriteNewFile(const std::string& path, std::string_view bytes, bool sync) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowIo(path, "cannot create", errno);
+// A name in the temporary folder that no other writer of this process uses;
+// a file of that name left by an earlier process of the same id is removed.
+std::string NewTempName(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+  engine::RemoveFileBeneath(folder, name);
+  return name;
+}
+
+// Removes a temporary file after a failure; the failure reported is the first one.
+void DropTempFile(const std::string& name) noexcept {
   try {
-    WriteAll(fd, bytes, path);
-    if (sync && ::fsync(fd) != 0) ThrowIo(path, "cannot flush to disk", errno);
+    engine::RemoveFileBeneath(FileMgr::GetLocalTempPath(), name);
+  } catch (const std::exception& e) {
+    engine::LogWarning(e.what());
+  }
+}
+
+// A new file of the temporary folder holding `bytes`, flushed to disk when `sync`; its name.
+std::string WriteTempFile(std::string_view bytes, bool sync) {
+  const std::string folder = FileMgr::GetLocalTempPath();
+  const std::string name = NewTempName(folder);
+  const std::string path = folder + "/" + name;
+  engine::FileDescriptor fd = engine::OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+  try {
+    WriteAll(fd.Get(), bytes, path);
+    if (sync && ::fsync(fd.Get()) != 0) ThrowIo(path, "cannot flush to disk", errno);
+    if (::close(fd.Release()) != 0) ThrowIo(path, "cannot close", errno);
   } catch (...) {
-    ::close(fd);
+    DropTempFile(name);
     throw;
   }
-  if (::close(fd) != 0) ThrowIo(path, "cannot close", errno);
+  return name;
 }
 
 // Makes a rename in `folder` durable; a failure here only loses durability.
@@ -88,20 +105,18 @@ void SyncFolder(const std::string& folder) {
   if (fd >= 0) ::close(fd);
 }
 
-// Replaces `path` only once `text` is whole beside it, so no reader ever
-// sees it half-written; `sync` also makes it survive a power cut.
-void ReplaceWhole(const std::string& path, std::string_view text, bool sync = true) {
-  const fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty()) CreateFolder(folder.string());
-  const std::string temp = path + ".tmp";
+// Replaces `relative` beneath `root` only once `text` is whole in the
+// temporary folder, so no reader ever sees it half-written; `sync` also
+// makes it survive a power cut.
+void ReplaceWhole(const std::string& root, const std::string& relative, std::string_view text, bool sync) {
+  const std::string temp = WriteTempFile(text, sync);
   try {
-    WriteNewFile(temp, text, sync);
-    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowIo(path, "cannot replace", errno);
+    engine::RenameBeneath(FileMgr::GetLocalTempPath(), temp, root, relative);
   } catch (...) {
-    RemoveIfFile(temp);
+    DropTempFile(temp);
     throw;
   }
-  if (sync) SyncFolder(folder.empty() ? "." : folder.string());
+  if (sync) SyncFolder(fs::path(root + "/" + relative).parent_path().string());
 }
 
 // Logs a save and checks its length before anything is touched.
@@ -115,13 +130,12 @@ void BeginSave(std::string_view what, const std::string& target, std::string_vie
   }
 }
 
-// Replaces the target with the first `length` bytes, through a temporary
-// file beside it: a file is never seen under its name half-written.
-void Save(const std::string& target, std::string_view info, std::int32_t length) {
-  ReplaceWhole(target, info.substr(0, static_cast<std::size_t>(length)), false);
+// Replaces `relative` beneath the store `path` with the first `length` bytes.
+void Save(const std::string& path, const std::string& relative, std::string_view info, std::int32_t length) {
+  ReplaceWhole(path, relative, info.substr(0, static_cast<std::size_t>(length)), false);
 }
 
-// Every named file, checked before any is deleted.
+// Every named file beneath `savepath`, checked before any is deleted.
 std::vector<std::string> LocalFiles(const FileMgr& manager, const std::string& savepath,
                                     bool markedOnly) {
   std::vector<std::string> paths;
@@ -129,7 +143,7 @@ std::vector<std::string> LocalFiles(const FileMgr& manager, const std::string& s
     if (engine::json::IsNull(entry)) continue;
     if (markedOnly && entry->Get("ST")->AsInt() != 1) continue;
     const auto& name = entry->Get("NM");
-    if (!name->IsNull()) paths.push_back(FileMgr::PathInStore(savepath, "/", name->AsString()));
+    if (!name->IsNull()) paths.push_back(RelativeInStore(savepath, "/", name->AsString()));
   }
   return paths;
 }
@@ -179,38 +193,55 @@ std::string FileMgr::GetPackageDataPath(std::string_view filename) {
 std::string FileMgr::GetLocalTempPath() { return engine::Application::PersistentFolder() + "/BundleDB.tmp"; }
 
 void FileMgr::MoveIntoStore(const std::string& tempFile, std::string_view subDir, std::string_view name) {
-  const std::string target = PathInStore(GetLocalSavePath(), subDir, name);
-  CreateFolder(fs::path(target).parent_path().string());
-  if (::rename(tempFile.c_str(), target.c_str()) != 0) ThrowIo(target, "cannot move into the store", errno);
+  const fs::path temp(tempFile);
+  engine::RenameBeneath(temp.parent_path().string(), temp.filename().string(), GetLocalSavePath(),
+                        RelativeInStore(GetLocalSavePath(), subDir, name));
+}
+
+void FileMgr::ClearLocalTemp() {
+  const std::string folder = GetLocalTempPath();
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (fs::is_symlink(status)) {  // never empty a folder elsewhere through a planted link
+    fs::remove(folder, error);
+  } else if (fs::is_directory(status)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::error_code removeError;
+      fs::remove_all(it->path(), removeError);  // links are removed, not followed
+      if (removeError) engine::LogWarning("FileMgr: [" + it->path().string() + "] cannot delete: " + removeError.message());
+    }
+  }
+  if (error) engine::LogWarning("FileMgr: [" + folder + "] cannot clear: " + error.message());
 }
 
 void FileMgr::FlushConfig(const std::string& path) const { createConfigFile(path); }
 
-void FileMgr::createConfigFile(const std::string& path) const { ReplaceWhole(path, ConfigText()); }
+void FileMgr::createConfigFile(const std::string& path) const {
+  const fs::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  ReplaceWhole(folder, file.filename().string(), ConfigText(), true);
+}
 
 void FileMgr::SaveToLocalFile(const std::string& path, std::string_view subDir,
                               std::string_view name, std::string_view info, std::int32_t length) {
-  const std::string target = PathInStore(path, "/", name);
-  BeginSave("SaveToLocalFile", target, subDir, name, info, length);
-  CreateFolder(path);  // the name's own folders are made by the save, one-letter ones too
-  Save(target, info, length);
+  const std::string relative = RelativeInStore(path, "/", name);
+  BeginSave("SaveToLocalFile", path + "/" + relative, subDir, name, info, length);
+  Save(path, relative, info, length);  // the name's own folders are made, one-letter ones too
 }
 
 void FileMgr::SaveToLocalFileEx(const std::string& path, std::string_view subDir,
                                 std::string_view name, std::string_view info, std::int32_t length) {
-  const std::string target = PathInStore(path, subDir, name);
-  BeginSave("SaveToLocalFileEx", target, subDir, name, info, length);
-  CreateFolder(path);
-  CreateFolder(path + std::string(subDir));
-  Save(target, info, length);
+  const std::string relative = RelativeInStore(path, subDir, name);
+  BeginSave("SaveToLocalFileEx", path + "/" + relative, subDir, name, info, length);
+  Save(path, relative, info, length);
 }
 
 void FileMgr::DeleteNeedUpdateLocalFiles(const std::string& savepath) const {
-  for (const auto& path : LocalFiles(*this, savepath, true)) RemoveIfFile(path);
+  for (const auto& relative : LocalFiles(*this, savepath, true)) engine::RemoveFileBeneath(savepath, relative);
 }
 
 void FileMgr::DeleteAllTheLocalFiles(const std::string& savepath) const {
-  for (const auto& path : LocalFiles(*this, savepath, false)) RemoveIfFile(path);
+  for (const auto& relative : LocalFiles(*this, savepath, false)) engine::RemoveFileBeneath(savepath, relative);
 }
 
 void FileMgr::DeleteDirs(const std::string& dirs, bool isRoot) {

@@ -204,6 +204,7 @@ void LauncherMain::ActOnState() {
 }
 
 void LauncherMain::StartCheck(const char* title, const char* subDir) {
+  FileMgr::ClearLocalTemp();
   SetTitle(title);
   SetTip("");
   SetError("");

@@ -87,8 +87,10 @@ class LauncherMain : public engine::Behaviour {
   static void SetChildrenFadeIn(engine::SceneObject* obj, float time);
   static void SetChildrenFadeOut(engine::SceneObject* obj, float time);
   static std::string GetLocalFileHost();
-  // The address of a file the loaders read: the local store's copy when there
-  // is one ("file:///" + its path), else the packaged copy under "BundleDB/".
+  // The address of a file the loaders read: the local store's copy
+  // ("file:///" + its path) when it is a regular file that the local manifest
+  // lists with `ST` 0 and whose MD5 equals the listed `SI`; else the packaged
+  // copy under "BundleDB/", with a warning when a store copy was refused.
   static std::string GetStoreOrPackagedUrl(const std::string& file);
   void AutoFitMobileScreenResolution();
   void FixScreenResolution(const std::any& vo);

@@ -3,13 +3,19 @@
 // in the partial file. Failures are logged at the plain level, never thrown.
 #include "launcher/RegetHttp.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
+#include <cstring>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 #include "launcher/FileMgr.h"
+#include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -25,19 +31,27 @@ std::int64_t FileLength(std::FILE* file) {
   return static_cast<std::int64_t>(std::ftell(file));
 }
 
-// Opens the partial file for writing without truncating it; creates it empty.
-std::FILE* OpenPartial(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (!file) file = std::fopen(path.c_str(), "w+b");
-  if (!file) throw std::runtime_error("RegetHttp: cannot open " + path);
+// Why the worker's last write to its partial file failed; "" when none did.
+// Each job's worker is a thread of its own, so the reason stays with its job.
+thread_local std::string t_writeError;
+
+// Opens the partial file `relative` beneath `savepath` for writing without
+// truncating it, creating it (and its folders) when missing; no link on the
+// way is followed, and a link at its place is removed.
+std::FILE* OpenPartial(const std::string& savepath, const std::string& relative) {
+  engine::FileDescriptor fd = engine::OpenFileBeneath(savepath, relative, O_RDWR | O_CREAT);
+  std::FILE* file = ::fdopen(fd.Get(), "r+b");
+  if (!file) throw engine::IoError("RegetHttp: [" + savepath + "/" + relative + "] cannot open: " + std::strerror(errno));
+  fd.Release();
   return file;
 }
 
 void WriteOut(std::FILE* file, std::vector<char>& buffer) {
-  if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
-    throw std::runtime_error("RegetHttp: cannot write the partial file");
+  if ((!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) ||
+      std::fflush(file) != 0) {
+    t_writeError = std::strerror(errno);
+    throw engine::IoError("RegetHttp: cannot write the partial file: " + t_writeError);
   }
-  std::fflush(file);
   buffer.clear();
 }
 
@@ -63,7 +77,14 @@ void RegetHttp::Download(const std::string& url, const std::string& savepath, co
   m_IsStop.store(false);
   std::shared_ptr<RegetHttp> self = weak_from_this().lock();
   if (!self) throw std::logic_error("RegetHttp: a job must be owned by a std::shared_ptr");
-  m_Thread = std::thread([self, url, savepath, fname] { self->Work(savepath, fname, url); });
+  try {
+    m_Thread = std::thread([self, url, savepath, fname] { self->Work(savepath, fname, url); });
+  } catch (const std::system_error& e) {  // reported as a failed job, so the launcher does not wait for ever
+    m_Error = "RegetHttp: [" + url + "] cannot start the download thread: " + e.what();
+    engine::Log(m_Error);
+    m_HasComplete.store(true, std::memory_order_release);
+    return;
+  }
   m_Thread.detach();
 }
 
@@ -71,13 +92,14 @@ void RegetHttp::Close() { m_IsStop.store(true); }
 
 void RegetHttp::Work(const std::string& savepath, const std::string& fname, const std::string& url) {
   m_HasComplete.store(false);
+  t_writeError.clear();
   std::FILE* file = nullptr;
+  std::string partial;
   try {
-    const std::string finalPath = FileMgr::PathInStore(savepath, "/", fname);
-    // The name's folders, one-letter ones included, so that every listed file can be stored.
-    std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path());
-    const std::string partial = finalPath + EXTENNAME;
-    file = OpenPartial(partial);
+    const std::string relative = FileMgr::PathInStore(savepath, "/", fname).substr(savepath.size() + 1);
+    partial = relative + EXTENNAME;
+    // The name's folders, one-letter ones included, are made so that every listed file can be stored.
+    file = OpenPartial(savepath, partial);
     const std::int64_t have = FileLength(file);
     bool complete = true;
     if (have >= m_RequestLen) {
@@ -85,17 +107,15 @@ void RegetHttp::Work(const std::string& savepath, const std::string& fname, cons
     } else {
       complete = Receive(file, have, url);
     }
-    std::fclose(file);
-    file = nullptr;
-    if (complete) {
-      if (std::filesystem::exists(finalPath)) throw std::runtime_error("RegetHttp: " + finalPath + " already exists");
-      std::filesystem::rename(partial, finalPath);
-    }
+    const bool closed = std::fclose(std::exchange(file, nullptr)) == 0;
+    if (!closed && t_writeError.empty()) t_writeError = std::strerror(errno);
+    if (complete && t_writeError.empty()) engine::RenameBeneath(savepath, partial, savepath, relative, false);
   } catch (const std::exception& e) {
-    engine::Log(e.what());
     m_Error = e.what();
   }
   if (file) std::fclose(file);
+  if (!t_writeError.empty()) m_Error = "RegetHttp: [" + savepath + "/" + partial + "] cannot write: " + t_writeError;
+  if (!m_Error.empty()) engine::Log(m_Error);
   m_HasComplete.store(true, std::memory_order_release);
 }
 

@@ -1,7 +1,17 @@
 #include "platform/engine/Files.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 
@@ -15,5 +25,193 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   if (in.bad()) throw IoError("FILES: [" + path.string() + "] cannot read");
   return text.str();
 }
+
+// ---- descriptors -------------------------------------------------------------------
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileDescriptor::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+// ---- beneath a folder ----------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> g_walkOnly{false};  // set once the kernel refused openat2
+
+[[noreturn]] void Fail(const std::string& root, std::string_view relative, std::string_view what, int error) {
+  throw IoError("FILES: [" + root + "/" + std::string(relative) + "] " + std::string(what) + ": " +
+                std::strerror(error));
+}
+
+// The parts of `relative`; IoError for a path that could leave its root.
+std::vector<std::string> Parts(const std::string& root, std::string_view relative) {
+  std::vector<std::string> parts;
+  if (relative.find('\0') != std::string_view::npos) Fail(root, "", "a NUL byte in the path", EINVAL);
+  for (std::size_t start = 0; start <= relative.size();) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    const std::string_view part = relative.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") Fail(root, relative, "not a path inside the folder", EINVAL);
+    parts.emplace_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) path += (i ? "/" : "") + parts[i];
+  return path;
+}
+
+FileDescriptor OpenRoot(const std::string& root, bool create) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && create) {
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) Fail(root, "", "cannot create the folder", error.value());
+    fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd < 0) Fail(root, "", "cannot open the folder", errno);
+  return FileDescriptor(fd);
+}
+
+// The kernel's resolution beneath `dir` with no link followed; -1 and ENOSYS without openat2.
+int OpenAt2(int dir, const std::string& path, int flags, mode_t mode) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.mode = (flags & O_CREAT) ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how));
+}
+
+// The first `count` parts opened one at a time, each without following a link.
+int Walk(int dir, const std::vector<std::string>& parts, std::size_t count, int flags, mode_t mode) {
+  FileDescriptor held;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return -1;
+    held = FileDescriptor(next);
+    dir = next;
+  }
+  return ::openat(dir, parts[count - 1].c_str(), flags, mode);
+}
+
+// The first `count` parts beneath `dir` opened with `flags`; -1 and errno on failure
+// (ELOOP or ENOTDIR for a link on the way).
+int Resolve(int dir, const std::vector<std::string>& parts, std::size_t count, int flags, mode_t mode) {
+  if (count == 0) return ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  flags |= O_NOFOLLOW | O_CLOEXEC;
+  if (!g_walkOnly.load()) {
+    const int fd = OpenAt2(dir, Join(parts, count), flags, mode);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+    g_walkOnly.store(true);
+  }
+  return Walk(dir, parts, count, flags, mode);
+}
+
+// Removes a link named `name` in `dir`; a file or folder there stays.
+void RemoveLink(int dir, const std::string& name, const std::string& root, std::string_view relative) {
+  struct stat st{};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return;
+  if (::unlinkat(dir, name.c_str(), 0) != 0) Fail(root, relative, "cannot remove the link", errno);
+}
+
+// The folder of the first `count` parts beneath `dir`, made where missing, links in the way removed.
+FileDescriptor MakeWay(int dir, const std::vector<std::string>& parts, std::size_t count, const std::string& root) {
+  FileDescriptor current(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+  if (current.Get() < 0) Fail(root, "", "cannot open the folder", errno);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string way = Join(parts, i + 1);
+    RemoveLink(current.Get(), parts[i], root, way);
+    if (::mkdirat(current.Get(), parts[i].c_str(), 0755) != 0 && errno != EEXIST) {
+      Fail(root, way, "cannot create the folder", errno);
+    }
+    const int next = ::openat(current.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) Fail(root, way, "cannot open the folder", errno);
+    current = FileDescriptor(next);
+  }
+  return current;
+}
+
+}  // namespace
+
+FileDescriptor OpenFileBeneath(const std::string& root, std::string_view relative, int flags, mode_t mode) {
+  const std::vector<std::string> parts = Parts(root, relative);
+  const bool create = (flags & O_CREAT) != 0;
+  const FileDescriptor top = OpenRoot(root, create);
+  int fd = Resolve(top.Get(), parts, parts.size(), flags, mode);
+  if (fd < 0 && create && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)) {
+    // A folder on the way is missing, or a link stands in the way: make the way, removing links.
+    const FileDescriptor folder = MakeWay(top.Get(), parts, parts.size() - 1, root);
+    RemoveLink(folder.Get(), parts.back(), root, relative);
+    fd = ::openat(folder.Get(), parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  }
+  if (fd < 0) Fail(root, relative, create ? "cannot create or open" : "cannot open", errno);
+  return FileDescriptor(fd);
+}
+
+void MakeFoldersBeneath(const std::string& root, std::string_view relative) {
+  const FileDescriptor top = OpenRoot(root, true);
+  if (relative.empty()) return;
+  const std::vector<std::string> parts = Parts(root, relative);
+  MakeWay(top.Get(), parts, parts.size(), root);
+}
+
+void RenameBeneath(const std::string& fromRoot, std::string_view from, const std::string& toRoot,
+                   std::string_view to, bool replace) {
+  const std::vector<std::string> fromParts = Parts(fromRoot, from);
+  const std::vector<std::string> toParts = Parts(toRoot, to);
+  const FileDescriptor fromTop = OpenRoot(fromRoot, false);
+  const FileDescriptor fromFolder(
+      Resolve(fromTop.Get(), fromParts, fromParts.size() - 1, O_RDONLY | O_DIRECTORY, 0));
+  if (fromFolder.Get() < 0) Fail(fromRoot, from, "cannot open the folder", errno);
+  const FileDescriptor toTop = OpenRoot(toRoot, true);
+  const FileDescriptor toFolder = MakeWay(toTop.Get(), toParts, toParts.size() - 1, toRoot);
+  RemoveLink(toFolder.Get(), toParts.back(), toRoot, to);
+  struct stat st{};
+  if (!replace && ::fstatat(toFolder.Get(), toParts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Fail(toRoot, to, "cannot rename " + std::string(from) + " over it", EEXIST);
+  }
+  if (::renameat(fromFolder.Get(), fromParts.back().c_str(), toFolder.Get(), toParts.back().c_str()) != 0) {
+    Fail(toRoot, to, "cannot rename " + fromRoot + "/" + std::string(from) + " to it", errno);
+  }
+}
+
+bool RemoveFileBeneath(const std::string& root, std::string_view relative) {
+  const std::vector<std::string> parts = Parts(root, relative);
+  const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0 && errno == ENOENT) return false;
+  if (rootFd < 0) Fail(root, "", "cannot open the folder", errno);
+  const FileDescriptor top(rootFd);
+  const FileDescriptor folder(Resolve(top.Get(), parts, parts.size() - 1, O_RDONLY | O_DIRECTORY, 0));
+  if (folder.Get() < 0) {
+    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return false;
+    Fail(root, relative, "cannot open the folder", errno);
+  }
+  struct stat st{};
+  if (::fstatat(folder.Get(), parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
+    Fail(root, relative, "cannot look at", errno);
+  }
+  if (S_ISDIR(st.st_mode)) return false;
+  if (::unlinkat(folder.Get(), parts.back().c_str(), 0) != 0) Fail(root, relative, "cannot delete", errno);
+  return true;
+}
+
+void ResolveByWalkForTesting(bool on) { g_walkOnly.store(on); }
 
 }  // namespace engine

@@ -105,10 +105,10 @@ TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
   EXPECT_THROW(unreadable.FlushConfig(path), engine::FormatError);
   EXPECT_THROW(Manager("{'VerNum':1,'Files':[]}").FlushConfig(path), engine::NotFoundError);
 
-  std::filesystem::create_directory(path + ".tmp");  // the temporary file cannot be made
+  WriteFile(FileMgr::GetLocalTempPath(), "a file where the temporary folder belongs");
   EXPECT_THROW(Manager("").FlushConfig(path), engine::IoError);
   EXPECT_EQ(ReadFile(path), "old manifest");
-  std::filesystem::remove(path + ".tmp");
+  std::filesystem::remove(FileMgr::GetLocalTempPath());
 
   WriteFile(dir.File("plain"), "a file, not a folder");
   EXPECT_THROW(Manager("").FlushConfig(dir.File("plain/files.ini")), engine::IoError);
@@ -119,6 +119,7 @@ TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"files.ini"});
+  EXPECT_TRUE(std::filesystem::is_empty(FileMgr::GetLocalTempPath()));
   EXPECT_NE(ReadFile(path), "old manifest");
 }
 

@@ -24,6 +24,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/hotupdate/SystemModules.h"
 #include "tests/launcher/LuaHostTesting.h"
+#include "tests/launcher/StoreTesting.h"
 #include "tests/testing/AppPackage.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
@@ -105,7 +106,7 @@ class HandOverTest : public ::testing::Test {
   // Puts `file` where `where` says: `wanted` there, or in the store with `other` in the package for Both.
   void Place(const std::string& file, Where where, const std::string& wanted, const std::string& other) {
     packaged_.erase(file);
-    if (where != Where::Package) testing_support::WriteFile(FileMgr::GetLocalSavePath() + "/" + file, wanted);
+    if (where != Where::Package) store_testing::PutInStore(file, wanted);
     if (where != Where::Store) packaged_[file] = where == Where::Both ? other : wanted;
   }
   static std::string StoreUrl(const std::string& file) { return "file:///" + FileMgr::GetLocalSavePath() + "/" + file; }

@@ -35,6 +35,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/launcher/LauncherMainProbe.h"
+#include "tests/launcher/StoreTesting.h"
 #include "tests/testing/AppPackage.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
@@ -174,7 +175,7 @@ class LoadingScreenTest : public ::testing::Test {
     testing_support::AppPackage package;
     for (const auto& [name, bytes] : packaged) package.Add("assets/BundleDB/" + name, bytes);
     if (!packaged.empty()) package.Write(engine::Application::DataFolder());  // none: no package at all
-    for (const auto& [name, bytes] : local) testing_support::WriteFile(LocalFile(name), bytes);
+    for (const auto& [name, bytes] : local) store_testing::PutInStore(name, bytes);
     engine::LoadSceneFile((examples::SourceFolder() / "app" / "scene.json").string());
     sceneCopy_ = SceneObject::Find("launcherui");
     SceneObject* object = SceneObject::Find("Launcher");
@@ -469,7 +470,7 @@ TEST_F(LoadingScreenTest, ANewLoadingScreenIsBoundAndAHiddenOneStays) {
     RunToCheck();
     const engine::Ref<SceneObject> first = &Bound();
     if (c.hiddenFirst) Probe::DestroyLoadingUi(*launcher_);
-    if (c.damagedAgain) testing_support::WriteFile(LocalFile("launcherui.orbel"), "not a zip");
+    if (c.damagedAgain) store_testing::PutInStore("launcherui.orbel", "not a zip");
     launcher_->SetState(LoadState::RefreshLauncherUi);
     RunToCheck(2);
     Step();

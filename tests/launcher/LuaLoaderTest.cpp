@@ -20,6 +20,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/script/ScriptError.h"
 #include "tests/launcher/LuaHostTesting.h"
+#include "tests/launcher/StoreTesting.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
 
@@ -48,7 +49,7 @@ std::string LocalBundle() { return FileMgr::GetLocalSavePath() + "/luasrc.orbel"
 
 // Writes the script bundle of `modules` to the local store.
 void Store(const std::vector<engine::PackedAsset>& modules) {
-  testing_support::WriteFile(LocalBundle(), lua_host_testing::ScriptBundle(modules));
+  store_testing::PutInStore("luasrc.orbel", lua_host_testing::ScriptBundle(modules));
 }
 
 class LuaLoaderTest : public ::testing::Test {
@@ -169,7 +170,7 @@ TEST_F(LuaLoaderTest, AFailedLoadingKeepsTheMachineAndWhatRan) {
     SCOPED_TRACE(c.what);
     Logs().Clear();
     std::filesystem::remove(LocalBundle());
-    if (c.stored) testing_support::WriteFile(LocalBundle(), *c.stored);
+    if (c.stored) store_testing::PutInStore("luasrc.orbel", *c.stored);
     StartLoading();
     EXPECT_EQ(Logs().Count("[LUA] LoadLuaInOneFileCoroutine() Load File ==== " + c.location, LogType::Log), 1)
         << Logs().Dump();
