@@ -310,18 +310,24 @@ void LauncherMain::WatchDownload() {
   m_LoadingProgressCheckTimer -= engine::Time::FrameSeconds();
   if (m_LoadingProgressCheckTimer >= 0) return;
   m_LoadingProgressCheckTimer = 1;
+  // Progress is a change of the download's progress or of its bytes
+  // received: a reply without a length moves only the latter.
+  auto watch = [this](float progress, float shown, std::int64_t received) {
+    if (progress != m_PreProgress || received != m_PreBytesReceived) {
+      if (progress != m_PreProgress) UpdateProgress(shown);
+      m_LoadingTimeOut = TIMEOUT_CHECKER;
+    } else {
+      m_LoadingTimeOut -= 1;
+    }
+    m_PreProgress = progress;
+    m_PreBytesReceived = received;
+  };
   if (USE_REGETHTTP) {
     if (!m_CurRegetHttp) {
       m_LoadingTimeOut -= 1;
     } else {
       const float progress = m_CurRegetHttp->m_Progress.load();
-      if (progress != m_PreProgress) {
-        UpdateProgress(progress / 100);
-        m_LoadingTimeOut = TIMEOUT_CHECKER;
-      } else {
-        m_LoadingTimeOut -= 1;
-      }
-      m_PreProgress = progress;
+      watch(progress, progress / 100, m_CurRegetHttp->m_BytesReceived.load());
       if (m_CurRegetHttp->m_HasComplete.load(std::memory_order_acquire)) {
         UpdateProgress(progress / 100);
         const std::shared_ptr<RegetHttp> job = m_CurRegetHttp;  // verification may replace it
@@ -332,13 +338,7 @@ void LauncherMain::WatchDownload() {
     m_LoadingTimeOut -= 1;
   } else {
     const float progress = m_CurWebLoad->Progress();
-    if (progress != m_PreProgress) {
-      UpdateProgress(progress);
-      m_LoadingTimeOut = TIMEOUT_CHECKER;
-    } else {
-      m_LoadingTimeOut -= 1;
-    }
-    m_PreProgress = progress;
+    watch(progress, progress, m_CurWebLoad->BytesReceived());
   }
   if (state == LoadState::InLoading && m_LoadingTimeOut <= 0) {  // not once a verification moved on
     SetTip("下载超时");

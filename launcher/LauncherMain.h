@@ -172,7 +172,12 @@ class LauncherMain : public engine::Behaviour {
   void ScheduleTopInterfaceCleanup();
   void SwitchToInLoading(const std::string& subPath, const std::string& fname);
   engine::Routine LoadAssetAndSave(std::string url, std::string subPath, std::string fname);
-  void SaveDownloaded(const std::string& subPath, const std::string& fname, const std::vector<std::uint8_t>& bytes);
+  void StoreDownloaded(const std::string& subPath, const std::string& fname, const std::string& furl,
+                       const engine::DownloadObject& download, const std::string& tempFile);
+  std::string SaveDownloaded(const std::string& subPath, const std::string& fname, std::int32_t length);
+  void ReportSaveError(const std::string& subPath, const std::string& fname, const std::string& why);
+  void ReportVerifyError(const std::string& subPath, const std::string& fname, const std::string& why);
+  void AcceptVerified(const std::string& subPath, const std::string& fname, int length);
   void FailVerification(const std::string& subPath, const std::string& fname, const std::string& tip);
   static std::optional<std::string> StorePath(const std::string& subPath, const std::string& fname);
   void SetCurProgress(float progress);
@@ -208,6 +213,7 @@ class LauncherMain : public engine::Behaviour {
   engine::Ref<engine::SceneObject> m_LauncherUi;
   float m_LoadingTimeOut;
   float m_PreProgress = -1;
+  std::int64_t m_PreBytesReceived = 0;  // the download's bytes received at the last check
   float m_LoadingProgressCheckTimer = 0;
   std::string m_WtSubPath, m_WtFname;
   float m_MobileScreenFitTime = 0;

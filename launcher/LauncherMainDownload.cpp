@@ -1,12 +1,19 @@
 // LauncherMain: the download phase — the cellular question, one file at a
 // time through the engine's download object (or a resumable job), the MD5
 // check against the server manifest, the batched manifest writes and both
-// progress bars. A saved file is never left under its final name unverified:
-// saves go through a temporary file, and a file that fails its check is
-// removed from the store at once, so no loader can pick it up.
+// progress bars. In engine mode the body is written, as it arrives, into a
+// new file of the store's temporary folder while its MD5 is taken; only a
+// body whose MD5 equals the server's sign is moved to its final name, and
+// one that differs is removed. A stored file that fails its check (resumable
+// mode) is removed from the store at once, so no loader can pick it up.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -39,6 +46,55 @@ void Show(const engine::Ref<engine::SceneObject>& node, bool on) {
 void RemoveIfPresent(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
+}
+
+// A new file of the store's temporary folder for one download's body,
+// created exclusively and never through a symbolic link; removed again when
+// this goes, unless it was moved into the store by then.
+class TempBodyFile {
+ public:
+  TempBodyFile() {
+    static unsigned counter = 0;
+    const std::string folder = FileMgr::GetLocalTempPath();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw engine::IoError("FileMgr: [" + folder + "] cannot create the folder: " + error.message());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string path = folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".body";
+      fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd_ >= 0) {
+        path_ = path;
+        return;
+      }
+      if (errno != EEXIST) throw engine::IoError("FileMgr: [" + path + "] cannot create: " + std::strerror(errno));
+    }
+    throw engine::IoError("FileMgr: [" + folder + "] no free name for a temporary file");
+  }
+  ~TempBodyFile() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  TempBodyFile(const TempBodyFile&) = delete;
+  TempBodyFile& operator=(const TempBodyFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The open descriptor, for the download to take over.
+  int TakeDescriptor() { return std::exchange(fd_, -1); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The failure tip of a file whose sign differs from the server entry's;
+// "" without an entry (no tip); nullopt when the signs are equal.
+std::optional<std::string> SignMismatch(const FileMgr& server, const std::string& subPath, const std::string& fname,
+                                        const std::string& furl, std::int64_t localSize, const std::string& md5) {
+  const engine::json::NodePtr entry = server.GetFile(subPath, fname);
+  if (!entry) return std::string();
+  if (md5 == entry->Get("SI")->AsString()) return std::nullopt;
+  return furl + "ServerSize: " + std::to_string(entry->Get("SZ")->AsInt64()) + "  ServerSign " +
+         entry->Get("SI")->AsString() + " \nLocalSize: " + std::to_string(localSize) + "  LocalSign " + md5;
 }
 
 // A byte count kept in 32 bits, saturating instead of wrapping.
@@ -110,28 +166,25 @@ void LauncherMain::SwitchToInLoading(const std::string& subPath, const std::stri
 engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subPath, std::string fname) {
   const std::string furl = BlanksAsPercent20(url + subPath + fname);
   engine::Log("Open URL:  " + furl);
-  auto download = std::make_shared<engine::DownloadObject>(furl);
+  std::unique_ptr<TempBodyFile> temp;  // removed when the routine ends, also when it is stopped
+  try {
+    temp = std::make_unique<TempBodyFile>();
+  } catch (const std::exception& e) {
+    ReportSaveError(subPath, fname, e.what());
+    co_return;
+  }
+  engine::DownloadObject::Options options;
+  options.expectedSize = m_CurPatchSize;
+  options.bodyFile = temp->TakeDescriptor();
+  options.bodyFileName = temp->Path();
+  auto download = std::make_shared<engine::DownloadObject>(furl, std::move(options));
   m_CurWebLoad = download;
   co_await download;
-  if (download->Error().empty()) {
+  if (download->WriteFailed()) {
+    ReportSaveError(subPath, fname, download->Error());
+  } else if (download->Error().empty()) {
     UpdateProgress(1);
-    const std::vector<std::uint8_t>& bytes = download->Bytes();
-    try {
-      SaveDownloaded(subPath, fname, bytes);
-    } catch (const std::exception& e) {
-      SetErrorState(LoadState::LoadPatchError, 2.0f);
-      SetError("SaveFile Error : " + subPath + fname + " Exp=" + e.what());
-      engine::LogError("<<<<>>>> Saveing  File  Error [保存下载内容失败!]" + subPath + fname + "  " + e.what());
-      if (m_CurWebLoad == download) m_CurWebLoad.reset();
-      co_return;
-    }
-    try {
-      VerifySavedFile(subPath, fname, static_cast<int>(bytes.size()), furl);
-    } catch (const std::exception& e) {
-      SetErrorState(LoadState::LoadPatchError, 2.0f);
-      SetError("VerifySavedFile Error : " + subPath + fname + " Exp=" + e.what());
-      engine::LogError("<<<<>>>> VerifySavedFile  File  Error [校验下载内容MD5码失败!] " + subPath + fname + "  " + e.what());
-    }
+    StoreDownloaded(subPath, fname, furl, *download, temp->Path());
   } else {
     engine::Log("<<<< OPEN\u3000FAILED >>>> Loaded File " + subPath + fname);
     SetError("Download [下载文件失败!] " + furl + " Error:" + download->Error());
@@ -140,18 +193,63 @@ engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subP
   if (m_CurWebLoad == download) m_CurWebLoad.reset();  // released on every path
 }
 
-void LauncherMain::SaveDownloaded(const std::string& subPath, const std::string& fname,
-                                  const std::vector<std::uint8_t>& bytes) {
-  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw engine::ArgumentError("the file is larger than 2 GiB");
+// The save of a streamed body (its bytes already lie in `tempFile`), then its
+// verification: the MD5 taken while it was written against the server's
+// sign; a match moves the file to its final name and marks it.
+void LauncherMain::StoreDownloaded(const std::string& subPath, const std::string& fname, const std::string& furl,
+                                   const engine::DownloadObject& download, const std::string& tempFile) {
+  const auto length = static_cast<std::int32_t>(download.BytesReceived());  // at most 2^31 - 1
+  std::string storeSubDir;
+  try {
+    storeSubDir = SaveDownloaded(subPath, fname, length);
+  } catch (const std::exception& e) {
+    return ReportSaveError(subPath, fname, e.what());
   }
-  const auto length = static_cast<std::int32_t>(bytes.size());
-  if (m_SubDirName == "AssetsBundles") {
-    FileMgr::SaveToLocalFile(FileMgr::GetLocalSavePath(), subPath, fname, data, length);
-  } else {
-    FileMgr::SaveToLocalFileEx(FileMgr::GetLocalSavePath(), subPath, fname, data, length);
+  std::optional<std::string> mismatch;
+  try {
+    mismatch = SignMismatch(*serverFileMgr, subPath, fname, furl, length, download.BodyMd5());
+  } catch (const std::exception& e) {
+    return ReportVerifyError(subPath, fname, e.what());
   }
+  if (mismatch) {
+    RemoveIfPresent(tempFile);  // never under its final name
+    return FailVerification(subPath, fname, *mismatch);
+  }
+  try {
+    FileMgr::MoveIntoStore(tempFile, storeSubDir, fname);
+  } catch (const std::exception& e) {
+    return ReportSaveError(subPath, fname, e.what());
+  }
+  try {
+    AcceptVerified(subPath, fname, length);
+  } catch (const std::exception& e) {
+    ReportVerifyError(subPath, fname, e.what());
+  }
+}
+
+// Logs the save of `length` bytes as the store's save does and returns the
+// sub-directory the file is stored under: "/" for "AssetsBundles", whose
+// save ignores the entry's sub-directory, else the entry's. Throws when the
+// name would leave the store.
+std::string LauncherMain::SaveDownloaded(const std::string& subPath, const std::string& fname, std::int32_t length) {
+  const bool bundles = m_SubDirName == "AssetsBundles";
+  const std::string storeSubDir = bundles ? "/" : subPath;
+  const std::string target = FileMgr::PathInStore(FileMgr::GetLocalSavePath(), storeSubDir, fname);
+  engine::Log(std::string(bundles ? "SaveToLocalFile" : "SaveToLocalFileEx") + " fullpath=" + target +
+              " subDir=" + subPath + " name=" + fname + " length=" + std::to_string(length));
+  return storeSubDir;
+}
+
+void LauncherMain::ReportSaveError(const std::string& subPath, const std::string& fname, const std::string& why) {
+  SetErrorState(LoadState::LoadPatchError, 2.0f);
+  SetError("SaveFile Error : " + subPath + fname + " Exp=" + why);
+  engine::LogError("<<<<>>>> Saveing  File  Error [保存下载内容失败!]" + subPath + fname + "  " + why);
+}
+
+void LauncherMain::ReportVerifyError(const std::string& subPath, const std::string& fname, const std::string& why) {
+  SetErrorState(LoadState::LoadPatchError, 2.0f);
+  SetError("VerifySavedFile Error : " + subPath + fname + " Exp=" + why);
+  engine::LogError("<<<<>>>> VerifySavedFile  File  Error [校验下载内容MD5码失败!] " + subPath + fname + "  " + why);
 }
 
 // ---- verification ----------------------------------------------------------------
@@ -165,18 +263,19 @@ void LauncherMain::VerifySavedFile(const std::string& subPath, const std::string
     SetErrorState(LoadState::LoadPatchError, 2.0f);
     return;
   }
-  const engine::json::NodePtr entry = serverFileMgr->GetFile(subPath, fname);
   const std::optional<std::string> stored = StorePath(subPath, fname);
-  if (!entry || !stored) return FailVerification(subPath, fname, std::string());
+  if (!serverFileMgr->GetFile(subPath, fname) || !stored) return FailVerification(subPath, fname, std::string());
   const std::string& saved = *stored;
   const std::string md5 = FileMgr::GetMD5HashFromFile(saved);
   const std::int64_t size = FileMgr::GetFileSize(saved);
-  if (md5 != entry->Get("SI")->AsString()) {
-    return FailVerification(subPath, fname,
-                            furl + "ServerSize: " + std::to_string(entry->Get("SZ")->AsInt64()) + "  ServerSign " +
-                                entry->Get("SI")->AsString() + " \nLocalSize: " + std::to_string(size) +
-                                "  LocalSign " + md5);
+  if (const auto mismatch = SignMismatch(*serverFileMgr, subPath, fname, furl, size, md5)) {
+    return FailVerification(subPath, fname, *mismatch);
   }
+  AcceptVerified(subPath, fname, length);
+}
+
+// A file whose sign matched: marked done, counted, and the next file taken.
+void LauncherMain::AcceptVerified(const std::string& subPath, const std::string& fname, int length) {
   localFileMgr->SetFileState(subPath, fname, FileMgr::FileState::None);
   localFileMgr->UpdateFileInfor(subPath, fname, *serverFileMgr);
   m_PatchErrorsInARow = 0;

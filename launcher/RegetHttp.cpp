@@ -1,6 +1,7 @@
 // The resumable download job. The worker writes the body through a 1 MiB
 // buffer, flushing once per megabyte; a stop keeps every byte read so far
 // in the partial file. Failures are logged at the plain level, never thrown.
+// Redirects are followed (http and https only), as the client does.
 #include "launcher/RegetHttp.h"
 
 #include <fcntl.h>
@@ -179,20 +180,26 @@ bool RegetHttp::Receive(std::FILE* file, std::int64_t have, const std::string& u
   return f.have >= f.total;
 }
 
-// Takes one block of the body, 1 KiB read at a time; false once stopped.
+// Takes one block of the body into the write buffer, which goes to the file
+// whenever the next bytes would not fit; false once stopped. The stop flag is
+// read before the block and after it: a job stopped before its reply came
+// keeps one read (kReadSize bytes) of it, and every byte taken stays.
 bool RegetHttp::Take(Fetch& f, std::FILE* file, const char* data, std::size_t size) {
-  for (std::size_t at = 0; at < size; at += kReadSize) {
-    const std::size_t n = std::min(kReadSize, size - at);
-    if (f.buffer.size() + n > kWriteBufferSize) WriteOut(file, f.buffer);
+  if (m_IsStop.load()) size = std::min(size, kReadSize);
+  for (std::size_t at = 0; at < size;) {
+    if (f.buffer.size() == kWriteBufferSize) WriteOut(file, f.buffer);
+    const std::size_t n = std::min(kWriteBufferSize - f.buffer.size(), size - at);
     f.buffer.insert(f.buffer.end(), data + at, data + at + n);
-    f.have += static_cast<std::int64_t>(n);
-    if (f.total > 0) {
-      m_Progress.store(f.have >= f.total ? 100.0f : static_cast<float>(f.have * 100) / static_cast<float>(f.total));
-    }
-    if (m_IsStop.load()) {
-      f.stopped = true;
-      return false;
-    }
+    at += n;
+  }
+  f.have += static_cast<std::int64_t>(size);
+  m_BytesReceived.store(m_BytesReceived.load() + static_cast<std::int64_t>(size));
+  if (f.total > 0) {
+    m_Progress.store(f.have >= f.total ? 100.0f : static_cast<float>(f.have * 100) / static_cast<float>(f.total));
+  }
+  if (m_IsStop.load()) {
+    f.stopped = true;
+    return false;
   }
   return true;
 }

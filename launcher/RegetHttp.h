@@ -33,6 +33,10 @@ class RegetHttp : public std::enable_shared_from_this<RegetHttp> {
   std::string m_SubPath;
   std::string m_Fname;
   std::atomic<int> m_Length{0};  // the reply's total length; 0 until a reply arrived
+  // Body bytes this job has received so far, also when the reply gives no
+  // length (m_Progress then stays 0 until the end): the launcher's stall
+  // check counts a change as progress. Written only by the job.
+  std::atomic<std::int64_t> m_BytesReceived{0};
   std::string m_Url;
   int m_RequestLen = 0;          // the expected size from the server manifest
   std::atomic<bool> m_HasComplete{false};

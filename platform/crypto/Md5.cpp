@@ -32,6 +32,14 @@ std::string HexDigest(md5_ctx& ctx) {
 
 }  // namespace
 
+Md5Sum::Md5Sum() : ctx_(std::make_unique<md5_ctx>()) { md5_init(ctx_.get()); }
+
+Md5Sum::~Md5Sum() = default;
+
+void Md5Sum::Update(const void* data, std::size_t size) { ::engine::crypto::Update(*ctx_, static_cast<const char*>(data), size); }
+
+std::string Md5Sum::HexDigest() { return ::engine::crypto::HexDigest(*ctx_); }
+
 std::string Md5Hex(std::string_view bytes) {
   md5_ctx ctx;
   md5_init(&ctx);

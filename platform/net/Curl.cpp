@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace engine::net {
@@ -12,20 +13,44 @@ namespace {
 
 std::string g_caFile;
 
+// Large reads: fewer calls per megabyte for large files.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+
+// Runs `step` for a callback; an exception stops the transfer instead of
+// crossing libcurl's C frames. False when it threw.
+template <class Step>
+bool Guarded(Transfer& t, Step step) noexcept {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    t.failure = e.what();
+  } catch (...) {
+    t.failure = "an unknown error while taking the reply";
+  }
+  return false;
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  transfer->body.insert(transfer->body.end(), data, data + size * count);
-  return size * count;
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  return Guarded(t, [&] { TakeBody(t, data, bytes); }) ? bytes : 0;  // 0 stops the transfer
+}
+
+// Reserves ahead for an announced length, at most the size the caller expects.
+void ReserveAhead(Transfer& t, curl_off_t total) {
+  if (t.file) return;
+  const auto ahead = static_cast<std::size_t>(std::min<std::int64_t>(total, t.expectedSize));
+  if (t.body.capacity() < ahead) t.body.reserve(ahead);
 }
 
 int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto& t = *static_cast<Transfer*>(user);
   if (total > 0) {
-    transfer->progress = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
-    // One allocation of the announced size instead of doublings that hold twice the body.
-    if (transfer->body.capacity() < static_cast<std::size_t>(total)) transfer->body.reserve(static_cast<std::size_t>(total));
+    t.progress = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
+    if (!Guarded(t, [&] { ReserveAhead(t, total); })) return 1;
   }
-  return transfer->abandoned ? 1 : 0;  // a non-zero answer aborts an abandoned transfer
+  return t.abandoned ? 1 : 0;  // a non-zero answer aborts an abandoned transfer
 }
 
 }  // namespace
@@ -37,6 +62,26 @@ void InitCurl() {
 
 void SetTrustedAuthorities(std::string caFile) { g_caFile = std::move(caFile); }
 const std::string& TrustedAuthorities() { return g_caFile; }
+
+void SetSharedOptions(void* handle, char* errors) {
+  CURL* easy = static_cast<CURL*>(handle);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
+}
+
+std::string FailureText(int code, const char* errors) {
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    return "the reply announces a body longer than the " + std::to_string(kMaxBodyBytes) + " bytes a download may hold";
+  }
+  return errors[0] ? errors : curl_easy_strerror(static_cast<CURLcode>(code));
+}
 
 struct CurlMulti::Running {
   std::shared_ptr<Transfer> transfer;
@@ -62,19 +107,13 @@ void CurlMulti::Add(std::shared_ptr<Transfer> transfer) {
   CURL* easy = curl_easy_init();
   Transfer* t = transfer.get();
   curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  SetSharedOptions(easy, running->errors);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, running->errors);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   if (t->timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(t->timeoutSeconds));
-  if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
   running->transfer = std::move(transfer);
   running->easy = easy;
   curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
@@ -89,15 +128,17 @@ void CurlMulti::Complete(void* easy, int result) {
   long code = 0;
   curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
   t.responseCode = code;
-  if (result != CURLE_OK) {
-    t.networkError = true;
-    const std::string detail = r.errors[0] ? r.errors : curl_easy_strerror(static_cast<CURLcode>(result));
-    t.error = "NET: [" + t.url + "] " + detail;
+  if (!t.failure.empty()) {
+    FailTransfer(t, t.failure);  // a callback stopped it
+  } else if (result != CURLE_OK) {
+    FailTransfer(t, FailureText(result, r.errors));
   } else if (code >= 400) {
     t.httpError = true;
     t.error = "NET: [" + t.url + "] HTTP " + std::to_string(code);
+    t.file.reset();
   } else {
-    t.progress = 1;
+    FinishBody(t);
+    if (t.error.empty()) t.progress = 1;
   }
   t.done = true;
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), r.easy);

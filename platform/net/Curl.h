@@ -2,6 +2,8 @@
 // handle per run, polled once per frame, with connections kept alive and
 // reused between requests. HTTPS verifies the server against the system's
 // certificate store (or the extra authority file of SetTrustedAuthorities).
+// No exception leaves a libcurl callback: a callback that fails stops its
+// transfer, which then ends as a failed download.
 #pragma once
 
 #include <map>
@@ -19,6 +21,18 @@ void InitCurl();
 // store (tests use a loopback server with a test certificate); "" clears it.
 void SetTrustedAuthorities(std::string caFile);
 const std::string& TrustedAuthorities();
+
+// Redirects followed at most, to http and https addresses only.
+inline constexpr long kMaxRedirects = 8;
+
+// The options every transfer shares, on a libcurl easy handle: http and
+// https only (redirects too, at most kMaxRedirects), no signals, errors into
+// `errors` (CURL_ERROR_SIZE bytes), replies announcing more than
+// kMaxBodyBytes refused, the receive buffer, the trusted authorities.
+void SetSharedOptions(void* easy, char* errors);
+// Why a transfer that libcurl ended with `code` failed: its error buffer, or
+// for a reply announcing too long a body, a sentence that says so.
+std::string FailureText(int code, const char* errors);
 
 class CurlMulti {
  public:

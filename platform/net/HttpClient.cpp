@@ -17,6 +17,7 @@ struct Call {
   const HttpClient::BlockFn* onBlock;
   HttpResult* result;
   bool headersSeen = false;
+  std::string failure;  // why a callback stopped the transfer
 };
 
 void SeeHeaders(Call& call) {
@@ -29,13 +30,31 @@ void SeeHeaders(Call& call) {
   if (call.onHeaders && *call.onHeaders) (*call.onHeaders)(call.result->status, length);
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  Call& call = *static_cast<Call*>(user);
+// Hands one block to the caller; false stops the transfer.
+bool TakeBlock(Call& call, const char* data, size_t bytes) {
   SeeHeaders(call);
-  const size_t bytes = size * count;
-  if (call.onBlock && *call.onBlock && !(*call.onBlock)(data, bytes)) return 0;  // stops the transfer
+  if (static_cast<std::int64_t>(bytes) > kMaxBodyBytes - call.result->bodyBytes) {
+    call.failure = "the body is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+    return false;
+  }
+  if (call.onBlock && *call.onBlock && !(*call.onBlock)(data, bytes)) return false;
   call.result->bodyBytes += static_cast<std::int64_t>(bytes);
-  return bytes;
+  return true;
+}
+
+// The caller's callbacks may throw: the exception stops the transfer here
+// instead of crossing libcurl's C frames.
+size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
+  Call& call = *static_cast<Call*>(user);
+  const size_t bytes = size * count;
+  try {
+    return TakeBlock(call, data, bytes) ? bytes : 0;  // 0 stops the transfer
+  } catch (const std::exception& e) {
+    call.failure = e.what();
+  } catch (...) {
+    call.failure = "an unknown error while taking the reply";
+  }
+  return 0;
 }
 
 HttpError Classify(CURLcode code) {
@@ -90,13 +109,11 @@ HttpResult HttpClient::Run(const std::string& url, bool head, std::int64_t range
   CURL* easy = static_cast<CURL*>(easy_);
   curl_easy_reset(easy);
   HttpResult result;
-  Call call{easy, onHeaders, onBlock, &result};
+  Call call{easy, onHeaders, onBlock, &result, false, {}};
   char errors[CURL_ERROR_SIZE] = {};
   const std::string range = rangeFrom >= 0 ? std::to_string(rangeFrom) + "-" : std::string();
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+  SetSharedOptions(easy, errors);
   curl_easy_setopt(easy, CURLOPT_NOBODY, head ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &call);
@@ -104,14 +121,13 @@ HttpResult HttpClient::Run(const std::string& url, bool head, std::int64_t range
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(readTimeout_.count() / 1000)));
   if (!range.empty()) curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
-  if (!TrustedAuthorities().empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, TrustedAuthorities().c_str());
   const CURLcode code = curl_easy_perform(easy);
   if (code == CURLE_OK) SeeHeaders(call);  // a reply without a body still has its status
   if (code != CURLE_OK) {
     result.error = Classify(code);
-    result.errorText = "NET: [" + url + "] " + to_string(result.error) + ": " +
-                       (errors[0] ? errors : curl_easy_strerror(code)) + " (" + std::to_string(result.bodyBytes) +
-                       " bytes received)";
+    const std::string why = call.failure.empty() ? FailureText(code, errors) : call.failure;
+    result.errorText = "NET: [" + url + "] " + to_string(result.error) + ": " + why + " (" +
+                       std::to_string(result.bodyBytes) + " bytes received)";
   }
   return result;
 }

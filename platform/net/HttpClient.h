@@ -1,9 +1,12 @@
 // HttpClient: a blocking HTTP(S) client for worker threads, over libcurl's
 // easy interface (one handle per client; not shared between threads). GET
 // with an optional byte range, HEAD, connect and read time-outs, the status
-// and content length, and the body handed over block by block. A reply of
-// any status is a response; only a failure to get one is an error. A range
-// that the server ignores (200 instead of 206) is a status for the caller.
+// and content length, and the body handed over block by block. Redirects
+// are followed as by the network service (http and https only, at most
+// kMaxRedirects). A reply of any status is a response; only a failure to
+// get one is an error, and so is a body longer than 2^31 - 1 bytes or a
+// callback that throws (the transfer stops; errorText gives the reason). A
+// range that the server ignores (200 instead of 206) is a status for the caller.
 #pragma once
 
 #include <chrono>

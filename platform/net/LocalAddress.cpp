@@ -15,13 +15,21 @@ constexpr std::string_view kFile = "file://";
 constexpr std::string_view kJar = "jar:file://";
 constexpr std::string_view kJarSeparator = "!/";
 
-void Fail(Transfer& t, const std::string& why) {
-  t.networkError = true;
-  t.error = "NET: [" + t.url + "] " + why;
-}
+void Fail(Transfer& t, const std::string& why) { FailTransfer(t, why); }
 
 void Succeed(Transfer& t, std::vector<std::uint8_t> body) {
-  t.body = std::move(body);
+  if (t.file) {
+    try {
+      TakeBody(t, reinterpret_cast<const char*>(body.data()), body.size());
+    } catch (const std::exception& e) {
+      return Fail(t, e.what());
+    }
+    FinishBody(t);
+    if (!t.error.empty()) return;
+  } else {
+    t.received = static_cast<std::int64_t>(body.size());
+    t.body = std::move(body);
+  }
   t.responseCode = 200;
   t.progress = 1;
 }

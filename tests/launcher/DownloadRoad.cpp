@@ -5,6 +5,7 @@
 
 #include "examples/SampleRelease.h"
 #include "launcher/LauncherMain.h"
+#include "tests/launcher/LauncherMainProbe.h"
 #include "platform/crypto/Md5.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/net/NetService.h"
@@ -107,6 +108,11 @@ void Launch::Observe() {
 LoadState Launch::State() const {
   const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
   return launcher ? launcher->GetState() : LoadState::Idle;
+}
+
+std::int64_t Launch::BytesReceived() const {
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  return launcher ? Launcher::LauncherMainProbe::BytesReceived(*launcher) : -1;
 }
 
 int Launch::TimesShown(const std::string& tip) const {

@@ -56,6 +56,8 @@ class Launch {
 
   Launcher::LoadState State() const;
   double Now() const { return player_->ClockSeconds(); }
+  // Bytes received by the running download; -1 without one.
+  std::int64_t BytesReceived() const;
   // Files verified so far (the launcher's "Loaded File" lines).
   int Verified() const { return player_->Report().files; }
   const std::vector<ShownTip>& Tips() const { return tips_; }

@@ -4,6 +4,11 @@
 // engine's download object, and resumable jobs on a worker thread).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -226,7 +231,9 @@ TEST_P(LoopbackRoadTest, AFailedDownloadOfOneFile) {
     bool resumesPartWay;  // the resumable job's next try asks for the rest only
   };
   // A cut body leaves in the partial file what was written out before the cut.
-  const Case cases[] = {{"an HTTP error", Fault::Http(404), false}, {"a connection cut half-way", Fault::Cut(), true}};
+  const Case cases[] = {{"an HTTP error", Fault::Http(404), false},
+                        {"a connection cut half-way", Fault::Cut(), true},
+                        {"a length of 50,000,000,000 announced", Fault::Announce(50'000'000'000LL), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path data = NextDataFolder();
@@ -378,6 +385,30 @@ TEST_P(LoopbackRoadTest, AStalledFileTimesOutAndIsFetchedAgain) {
   ExpectCompleteStore(DataFolder());
 }
 
+// A body without a length that takes longer than the stall limit, coming in
+// piece by piece: the bytes received are progress, so it completes at the
+// first try.
+TEST_P(LoopbackRoadTest, ABodyWithoutALengthLongerThanTheStallLimitCompletes) {
+  const std::string name = "music.bank";
+  const double limit = Resumable() ? 30 : 120;
+  constexpr int kPieces = 8;
+  cdn_.SetFault(ReleasePath(name), Fault::Trickled(kPieces));
+  auto launch = Start();
+  ASSERT_TRUE(launch->RunUntil([&] { return Requests(ReleasePath(name)) == 1; }, 120)) << LogTail();
+  const double started = launch->Now();
+  for (int piece = 0; piece < kPieces; ++piece) {
+    const std::int64_t before = launch->BytesReceived();
+    cdn_.ReleasePiece();
+    ASSERT_TRUE(launch->RunUntil([&] { return launch->BytesReceived() != before; }, 60)) << "piece " << piece;
+    if (piece + 1 < kPieces) launch->RunFor(limit / 4, Pace::BackToBack);  // no data meanwhile
+  }
+  EXPECT_GT(launch->Now() - started, limit * 1.5);
+  ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+  EXPECT_EQ(launch->TimesShown("下载超时"), 0);
+  EXPECT_EQ(Requests(ReleasePath(name)), 1);
+  ExpectCompleteStore(DataFolder());
+}
+
 TEST_P(LoopbackRoadTest, TheLocalManifestIsWrittenEveryTwentyVerifiedFiles) {
   const int released = static_cast<int>(Files().size());
   std::map<std::string, std::string> small;
@@ -444,6 +475,126 @@ TEST_P(LoopbackRoadTest, OnACellularNetworkTheUserIsAskedOnce) {
       EXPECT_EQ(launch->Verified(), 0);
     }
   }
+}
+
+// ---- the engine download's body, streamed into the store's temporary folder ----
+
+// Names created in a folder, or moved into it, while it is watched: "created
+// <name>" and "moved in <name>".
+class FolderWatch {
+ public:
+  explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    fs::create_directories(folder);
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+      ADD_FAILURE() << "cannot watch " << folder;
+    }
+  }
+  ~FolderWatch() { ::close(fd_); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  std::vector<std::string> EventsFor(const std::string& name) {
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        events_.push_back(std::string((event->mask & IN_CREATE) ? "created " : "moved in ") +
+                          (event->len > 0 ? event->name : ""));
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    std::vector<std::string> matching;
+    for (const std::string& e : events_) {
+      if (e == "created " + name || e == "moved in " + name) matching.push_back(e);
+    }
+    return matching;
+  }
+
+ private:
+  int fd_;
+  std::vector<std::string> events_;
+};
+
+// Files bigger than `bytes` cannot be written while this lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead of ending the process
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+class StreamedRoadTest : public LoopbackRoadTest {
+ protected:
+  static fs::path TempFolder(const fs::path& dataFolder) { return dataFolder / "BundleDB.tmp"; }
+  static bool Empty(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EngineMode, StreamedRoadTest, testing::Values(Mode::Engine), ModeName);
+
+// The body reaches its final name in one move once its MD5 matched, after the
+// save's log line and before it is marked; a wrong body never gets there.
+TEST_P(StreamedRoadTest, ABodyReachesItsFinalNameOnlyOnceItsSignMatched) {
+  const std::string name = "readme.txt";
+  const std::string right = testing_support::ReadFile(examples::ReleaseFolder(CdnRoot()) / name);
+  for (const bool wrong : {true, false}) {
+    SCOPED_TRACE(wrong ? "a wrong body" : "the right body");
+    const fs::path data = NextDataFolder();
+    FolderWatch watch(road::Store(data));
+    if (wrong) cdn_.SetFault(ReleasePath(name), Fault::Serve("not the file"));
+    auto launch = Start(data);
+    if (wrong) {
+      ASSERT_TRUE(launch->RunUntil([&] { return launch->ErrorLine().starts_with("File Sign Error"); }, 120))
+          << LogTail();
+      EXPECT_THAT(watch.EventsFor(name), IsEmpty());
+      EXPECT_FALSE(fs::exists(road::Store(data) / name));
+      cdn_.ClearFaults();
+    } else {
+      ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+      EXPECT_THAT(watch.EventsFor(name), testing::ElementsAre("moved in " + name));
+      const std::string saved = "SaveToLocalFile fullpath=" + (road::Store(data) / name).string() +
+                                " subDir=/ name=" + name + " length=" + std::to_string(right.size());
+      const std::string log = logs_.Dump();
+      ASSERT_NE(log.find(saved), std::string::npos) << LogTail();
+      EXPECT_LT(log.find(saved), log.find("Loaded File /" + name));
+      ExpectCompleteStore(data);
+    }
+    EXPECT_TRUE(Empty(TempFolder(data))) << "no temporary file is left";
+    logs_.Clear();
+  }
+}
+
+// The store's temporary file fails while the body comes in: a patch error
+// with the save's error line; once it can be written, the download completes.
+TEST_P(StreamedRoadTest, AStoreThatCannotTakeTheBodyIsAPatchError) {
+  const std::string name = "music.bank";  // the only file over 1 MiB
+  {
+    const FileSizeLimit limit(1048576);
+    auto launch = Start();
+    ASSERT_TRUE(launch->RunUntil([&] { return launch->State() == LoadState::LoadPatchError; }, 120)) << LogTail();
+    EXPECT_THAT(launch->ErrorLine(), testing::StartsWith("SaveFile Error : /" + name + " Exp=")) << LogTail();
+    EXPECT_THAT(launch->ErrorLine(), testing::HasSubstr("cannot write"));
+    EXPECT_EQ(logs_.Count("<<<<>>>> Saveing  File  Error [保存下载内容失败!]/" + name + "  ", LogType::Error), 1);
+    EXPECT_FALSE(logs_.Contains("Loaded File /" + name));
+    EXPECT_FALSE(fs::exists(road::Store(DataFolder()) / name));
+    EXPECT_TRUE(Empty(TempFolder(DataFolder())));
+  }
+  auto launch = Start();
+  ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+  ExpectCompleteStore(DataFolder());
 }
 
 // ---- against nginx -----------------------------------------------------------------

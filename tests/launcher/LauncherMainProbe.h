@@ -7,6 +7,8 @@
 #include <string>
 
 #include "launcher/LauncherMain.h"
+#include "launcher/RegetHttp.h"
+#include "platform/net/DownloadObject.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -32,6 +34,11 @@ struct LauncherMainProbe {
   static bool& WinAutoSetWinSize(LauncherMain& l) { return l.m_WinAutoSetWinSize; }
   static auto& LocalManifest(LauncherMain& l) { return l.localFileMgr; }
   static auto& ServerManifest(LauncherMain& l) { return l.serverFileMgr; }
+  // Bytes received by the running download (engine object or resumable job); -1 without one.
+  static std::int64_t BytesReceived(const LauncherMain& l) {
+    if (l.m_CurWebLoad) return l.m_CurWebLoad->BytesReceived();
+    return l.m_CurRegetHttp ? l.m_CurRegetHttp->m_BytesReceived.load() : -1;
+  }
 
   // ---- the loading screen's bound nodes ----
   static engine::Text* Tip(LauncherMain& l) { return l.m_Tip.Get(); }

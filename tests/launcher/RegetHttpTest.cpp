@@ -158,4 +158,34 @@ TEST_F(RegetHttpTest, FoldersAndNamesThatLeaveTheStore) {
   EXPECT_FALSE(fs::exists(scene.PersistentPath() / "outside.bin"));
 }
 
+// Redirects are followed as in engine mode: to http and https addresses only.
+TEST_F(RegetHttpTest, FollowsRedirectsToHttpAddressesOnly) {
+  const std::string body = Pattern(5000);
+  Serve("a.bin", body);
+  Serve("moved.bin", "placeholder");
+  struct Case {
+    const char* what;
+    std::string location;
+    bool stored;
+  };
+  const Case cases[] = {{"to the file", cdn.BaseUrl() + "/a.bin", true},
+                        {"to a local file", "file:///etc/hostname", false},
+                        {"to an ftp address", "ftp://127.0.0.1/a.bin", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Store());
+    cdn.SetFault("/moved.bin", Fault::RedirectTo(c.location));
+    auto job = std::make_shared<RegetHttp>("/", "moved.bin", 5000);
+    job->Download(cdn.BaseUrl() + "/moved.bin", Store().string(), "moved.bin");
+    Wait(*job);
+    EXPECT_EQ(fs::exists(Store() / "moved.bin"), c.stored);
+    if (c.stored) {
+      EXPECT_EQ(Read(Store() / "moved.bin"), body);
+      EXPECT_EQ(job->m_Length.load(), 5000);
+    } else {
+      EXPECT_EQ(Read(Store() / "moved.bin.download"), "") << "nothing from the other address";
+    }
+  }
+}
+
 }  // namespace

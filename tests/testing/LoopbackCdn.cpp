@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,20 @@ Fault LoopbackCdn::FaultFor(const std::string& path) {
   return it == faults_.end() ? Fault{} : it->second;
 }
 
+void LoopbackCdn::ReleasePiece() {
+  {
+    std::lock_guard lock(mutex_);
+    ++releasedPieces_;
+  }
+  released_.notify_all();
+}
+
+bool LoopbackCdn::WaitForPiece(int piece) {
+  std::unique_lock lock(mutex_);
+  released_.wait(lock, [&] { return releasedPieces_ > piece || stopping_; });
+  return !stopping_;
+}
+
 void LoopbackCdn::WaitWhileStalled() {
   std::unique_lock lock(mutex_);
   released_.wait(lock, [this] { return releasedFlag_ || stopping_; });
@@ -137,6 +152,18 @@ void LoopbackCdn::Handle(const std::string& path, const std::string& range, void
   if (fault.kind == Fault::Stall) WaitWhileStalled();
   if (fault.kind == Fault::HttpError) {
     res.status = fault.status;
+    return;
+  }
+  if (fault.kind == Fault::Redirect) {
+    res.set_redirect(fault.content, fault.status);
+    return;
+  }
+  if (fault.kind == Fault::HugeLength) {
+    res.set_content_provider(static_cast<std::size_t>(fault.number), "application/octet-stream",
+                             [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write("0123456789", 10);
+                               return false;  // closes the connection
+                             });
     return;
   }
   const std::filesystem::path file = root_ / path.substr(1);
@@ -162,6 +189,21 @@ void LoopbackCdn::Handle(const std::string& path, const std::string& range, void
     body = body.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(last - start + 1));
   }
   if (fault.kind == Fault::ShortBody) body.resize(body.size() / 2);
+  if (fault.kind == Fault::Trickle) {
+    auto shared = std::make_shared<std::string>(std::move(body));
+    const auto pieces = static_cast<std::size_t>(fault.number);
+    res.set_chunked_content_provider("application/octet-stream", [this, shared, pieces](std::size_t, httplib::DataSink& sink) {
+      const std::size_t step = (shared->size() + pieces - 1) / pieces;
+      for (std::size_t i = 0; i < pieces; ++i) {
+        if (!WaitForPiece(static_cast<int>(i))) return false;
+        const std::size_t at = std::min(i * step, shared->size());
+        if (!sink.write(shared->data() + at, std::min(step, shared->size() - at))) return false;
+      }
+      sink.done();
+      return true;
+    });
+    return;
+  }
   if (fault.kind == Fault::CutConnection) {
     auto shared = std::make_shared<std::string>(std::move(body));
     res.set_content_provider(shared->size(), "application/octet-stream",

@@ -22,17 +22,24 @@ class Server;
 namespace testing_support {
 
 struct Fault {
-  enum Kind { None, HttpError, CutConnection, Stall, ShortBody, IgnoreRange, WrongFile };
+  enum Kind { None, HttpError, CutConnection, Stall, ShortBody, IgnoreRange, WrongFile, HugeLength, Redirect, Trickle };
   Kind kind = None;
   int status = 0;        // HttpError
-  std::string content;   // WrongFile
+  std::string content;   // WrongFile; the address of Redirect
+  long long number = 0;  // the announced length of HugeLength; the pieces of Trickle
 
-  static Fault Http(int status) { return {HttpError, status, {}}; }
-  static Fault Cut() { return {CutConnection, 0, {}}; }       // full length announced, half sent, closed
-  static Fault Stalled() { return {Stall, 0, {}}; }           // held until Release() or the server stops
-  static Fault Short() { return {ShortBody, 0, {}}; }         // the first half, announced as the whole
-  static Fault WholeFileForRanges() { return {IgnoreRange, 0, {}}; }  // 200 with everything
-  static Fault Serve(std::string bytes) { return {WrongFile, 0, std::move(bytes)}; }
+  static Fault Http(int status) { return {HttpError, status, {}, 0}; }
+  static Fault Cut() { return {CutConnection, 0, {}, 0}; }       // full length announced, half sent, closed
+  static Fault Stalled() { return {Stall, 0, {}, 0}; }           // held until Release() or the server stops
+  static Fault Short() { return {ShortBody, 0, {}, 0}; }         // the first half, announced as the whole
+  static Fault WholeFileForRanges() { return {IgnoreRange, 0, {}, 0}; }  // 200 with everything
+  static Fault Serve(std::string bytes) { return {WrongFile, 0, std::move(bytes), 0}; }
+  // `length` announced as the Content-Length, a few bytes sent, closed.
+  static Fault Announce(long long length) { return {HugeLength, 0, {}, length}; }
+  static Fault RedirectTo(std::string location) { return {Redirect, 302, std::move(location), 0}; }
+  // The file without a length (chunked), in `pieces` pieces, each sent once
+  // ReleasePiece() allows it; then the end of the body.
+  static Fault Trickled(int pieces) { return {Trickle, 0, {}, pieces}; }
 };
 
 struct TlsFiles {
@@ -59,6 +66,8 @@ class LoopbackCdn {
   void ClearFaults();
   // Lets stalled requests go on (they are then answered normally).
   void Release();
+  // Lets a trickled reply send its next piece.
+  void ReleasePiece();
   // Requests seen for `path` (all paths for "").
   int Requests(const std::string& path = "") const;
   // The last Range header seen for `path` ("" when none).
@@ -68,6 +77,7 @@ class LoopbackCdn {
   void Handle(const std::string& path, const std::string& range, void* response);
   Fault FaultFor(const std::string& path);
   void WaitWhileStalled();
+  bool WaitForPiece(int piece);  // false when the server stops
 
   std::filesystem::path root_;
   std::unique_ptr<httplib::Server> server_;
@@ -77,6 +87,7 @@ class LoopbackCdn {
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool releasedFlag_ = false;
+  int releasedPieces_ = 0;
   bool stopping_ = false;
   std::map<std::string, Fault> faults_;
   std::map<std::string, int> requests_;

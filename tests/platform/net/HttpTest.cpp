@@ -2,10 +2,15 @@
 // the blocking client of worker threads.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <fcntl.h>
 
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/crypto/Md5.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Curl.h"
+#include "platform/net/DownloadObject.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetService.h"
 #include "platform/net/WebRequest.h"
@@ -30,7 +35,8 @@ class HttpTest : public ::testing::Test {
   }
 
   // Runs frames until the request is done (network time is real time).
-  void StepUntilDone(engine::WebRequest& request) {
+  template <class Request>
+  void StepUntilDone(Request& request) {
     for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
       scene.GetEngine().Service<engine::net::NetService>().Wait(10);
       scene.Step();
@@ -134,6 +140,104 @@ TEST_F(HttpTest, TheBlockingClientStopsAndFailsWithAReason) {
   const auto cut = client.Get(cdn.BaseUrl() + "/file.bin", -1, nullptr, nullptr);
   EXPECT_EQ(cut.error, HttpError::Connection) << cut.errorText;
   EXPECT_EQ(cut.status, 200);
+}
+
+// A reply may announce any length: more than 2^31 - 1 bytes fails before
+// anything is allocated, in the download object and the web request alike,
+// and the service goes on serving later downloads.
+TEST_F(HttpTest, AReplyAnnouncingTooLongABodyFailsAndLaterDownloadsComplete) {
+  cdn.SetFault("/huge.bin", Fault::Announce(50'000'000'000LL));
+  std::ofstream(scene.PersistentPath() / "cdn" / "huge.bin") << "x";
+  auto download = std::make_unique<engine::DownloadObject>(cdn.BaseUrl() + "/huge.bin");
+  StepUntilDone(*download);
+  EXPECT_NE(download->Error().find("longer than the 2147483647 bytes"), std::string::npos) << download->Error();
+  engine::WebRequest request(cdn.BaseUrl() + "/huge.bin");
+  StepUntilDone(request.Send());
+  EXPECT_TRUE(request.NetworkFailed());
+  EXPECT_NE(request.Error().find("longer than the 2147483647 bytes"), std::string::npos) << request.Error();
+
+  engine::DownloadObject later(cdn.BaseUrl() + "/file.bin");
+  StepUntilDone(later);
+  EXPECT_EQ(later.Error(), "");
+  EXPECT_EQ(later.Text(), kBody);
+}
+
+// Memory for a body is reserved ahead at most to the size the caller expects,
+// whatever length the reply announces.
+TEST_F(HttpTest, TheBodyIsReservedAtMostToTheExpectedSize) {
+  cdn.SetFault("/file.bin", Fault::Announce(2'000'000'000LL));
+  engine::DownloadObject::Options options;
+  options.expectedSize = 1000;
+  engine::DownloadObject download(cdn.BaseUrl() + "/file.bin", options);
+  StepUntilDone(download);
+  EXPECT_NE(download.Error(), "") << "the body was cut short";
+  EXPECT_EQ(download.BytesReceived(), 10);
+  EXPECT_LE(download.Bytes().capacity(), 1000u);
+}
+
+// A body streamed into a file: the file holds it and the MD5 is of what lies
+// in it, for a small body (hashed as written) and a large one (read back
+// behind the writer); a file that does not take it makes a write failure.
+TEST_F(HttpTest, ABodyStreamedIntoAFile) {
+  std::string large(3 * 1048576 + 17, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 + i / 4093);
+  std::ofstream(scene.PersistentPath() / "cdn" / "large.bin", std::ios::binary) << large;
+  const std::string path = (scene.PersistentPath() / "body").string();
+  struct Case {
+    const char* what;
+    const char* served;
+    const std::string& body;
+    std::string file;
+    bool fails;
+  };
+  const Case cases[] = {{"a small body", "/file.bin", kBody, path, false},
+                        {"a large body", "/large.bin", large, path, false},
+                        {"a full device", "/large.bin", large, "/dev/full", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::DownloadObject::Options options;
+    options.bodyFile = ::open(c.file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    options.bodyFileName = c.file;
+    ASSERT_GE(options.bodyFile, 0);
+    engine::DownloadObject download(cdn.BaseUrl() + c.served, options);
+    StepUntilDone(download);
+    EXPECT_EQ(download.WriteFailed(), c.fails);
+    EXPECT_TRUE(download.Bytes().empty());
+    if (c.fails) {
+      EXPECT_NE(download.Error().find("[/dev/full] cannot write"), std::string::npos) << download.Error();
+      continue;
+    }
+    EXPECT_EQ(download.Error(), "");
+    EXPECT_EQ(download.BytesReceived(), static_cast<std::int64_t>(c.body.size()));
+    EXPECT_EQ(download.BodyMd5(), engine::crypto::Md5Hex(c.body));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.body);
+  }
+}
+
+// An exception in the caller's callback stops that transfer with its reason
+// instead of crossing libcurl's frames; the client serves the next request.
+TEST_F(HttpTest, TheBlockingClientTurnsAThrowingCallbackAndTooLongARepliesIntoErrors) {
+  HttpClient client;
+  const auto thrown = client.Get(cdn.BaseUrl() + "/file.bin", -1, nullptr, [](const char*, std::size_t) -> bool {
+    throw std::runtime_error("the disk is gone");
+  });
+  EXPECT_FALSE(thrown);
+  EXPECT_NE(thrown.errorText.find("the disk is gone"), std::string::npos) << thrown.errorText;
+  const auto headersThrown = client.Get(cdn.BaseUrl() + "/file.bin", -1,
+                                        [](long, std::int64_t) { throw std::runtime_error("no room"); }, nullptr);
+  EXPECT_NE(headersThrown.errorText.find("no room"), std::string::npos) << headersThrown.errorText;
+
+  cdn.SetFault("/file.bin", Fault::Announce(50'000'000'000LL));
+  const auto huge = client.Get(cdn.BaseUrl() + "/file.bin", -1, nullptr, nullptr);
+  EXPECT_FALSE(huge);
+  EXPECT_NE(huge.errorText.find("longer than the 2147483647 bytes"), std::string::npos) << huge.errorText;
+
+  cdn.ClearFaults();
+  std::string received;
+  EXPECT_TRUE(client.Get(cdn.BaseUrl() + "/file.bin", -1, nullptr,
+                         [&](const char* data, std::size_t size) { return received.append(data, size), true; }));
+  EXPECT_EQ(received, kBody);
 }
 
 }  // namespace
