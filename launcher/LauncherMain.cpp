@@ -467,4 +467,10 @@ void RegisterLauncherComponents() {
   engine::ComponentRegistry::Register<LuaLoader>("LuaLoader");
 }
 
+// ---- read-only queries ------------------------------------------------------------
+
+const FileMgr* LauncherMain::ServerManifest() const { return serverFileMgr.get(); }
+
+bool LauncherMain::ForcedUpdateDialogOpen() const { return m_ForceQuitAlert && m_ForceQuitAlert->IsActiveInTree(); }
+
 }  // namespace Launcher

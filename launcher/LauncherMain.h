@@ -103,6 +103,10 @@ class LauncherMain : public engine::Behaviour {
   void OpenStoreAndQuit();
   // The loading screen in use, once bound (none before and on failure).
   engine::SceneObject* BoundLoadingScreen() const;
+  // The server manifest the last check read (none before one was read or once a check dropped it).
+  const FileMgr* ServerManifest() const;
+  // The forced-update dialog is bound and open.
+  bool ForcedUpdateDialogOpen() const;
 
  protected:
   void Created() override;

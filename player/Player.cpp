@@ -21,26 +21,6 @@ constexpr int kFramesAfterFinished = 30;
 
 }  // namespace
 
-std::string_view ToString(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::Quit: return "quit";
-    case RunOutcome::Finished: return "finished";
-    case RunOutcome::TimedOut: return "timed out";
-  }
-  return "quit";
-}
-
-std::string RunReport::Summary() const {
-  char seconds_[32];
-  std::snprintf(seconds_, sizeof seconds_, "%.2f", seconds);
-  std::string text = std::string(ToString(outcome)) + ": " + std::to_string(files) + " files, " +
-                     std::to_string(bytes) + " bytes verified in " + seconds_ + " s (state " + state + ")";
-  if (versionShortcut) text += ", store current by the version file";
-  if (entryAttached) text += ", game entry attached";
-  if (errors > 0) text += ", " + std::to_string(errors) + " errors logged";
-  return text;
-}
-
 void RegisterComponents() {
   static const bool once = [] {
     engine::RegisterRenderComponents();
@@ -64,7 +44,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   }
   engine_ = std::make_unique<engine::Engine>(*clock_);
   logCallback_ = engine::AddLogCallback(
-      [this](const std::string& message, const std::string&, engine::LogType type) { Observe(message, type); });
+      [this](const std::string& message, const std::string&, engine::LogType type) { watch_.Note(message, type); });
   engine::LoadSceneFile(app.scene.string());
 }
 
@@ -73,32 +53,33 @@ Player::~Player() {
   engine::RemoveLogCallback(logCallback_);
 }
 
-void Player::Observe(const std::string& message, engine::LogType type) {
-  static const std::string kVerified = "Loaded File ";
-  if (message.starts_with(kVerified)) {
-    ++report_.files;
-    report_.bytes += Launcher::FileMgr::GetFileSize(Launcher::FileMgr::GetLocalSavePath() +
-                                                    message.substr(kVerified.size()));
-  } else if (message.find("使用version.ini对比通过") != std::string::npos) {
-    report_.versionShortcut = true;
-  } else if (message.starts_with("LLLLLLLLLLLLLoad Raw Class MainBehaviour OK")) {
-    report_.entryAttached = true;
-  }
-  if (type == engine::LogType::Error || type == engine::LogType::Exception) ++report_.errors;
-}
-
 RunReport Player::Report() const {
-  RunReport report = report_;
+  RunReport report = watch_.Report();
+  report.outcome = outcome_;
   report.seconds = clock_->NowSeconds();
   const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
   report.state = launcher ? Launcher::ToString(launcher->GetState()) : "none";
+  report.store = store_;
   return report;
+}
+
+void Player::CheckStoreForVerdict() {
+  // The version file's word and the skips stand without a server manifest to compare with.
+  if (watch_.Check() != CheckResult::Updated && watch_.Check() != CheckResult::UpToDateByManifest) return;
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  const Launcher::FileMgr* server = launcher ? launcher->ServerManifest() : nullptr;
+  if (!server) {
+    store_ = StoreCheck{0, {"no server manifest is held"}};
+    return;
+  }
+  store_ = CheckStore(*server, Launcher::FileMgr::GetLocalSavePath());
 }
 
 void Player::Step() {
   if (virtual_) virtual_->Advance(1.0 / options_.fps);
   engine_->RunFrame();
   ++frames_;
+  if (const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance) watch_.NoteFrame(*launcher);
   if (options_.panelOut) panel_.Update();
 }
 
@@ -139,8 +120,9 @@ bool Player::LauncherFinished() const {
 }
 
 RunOutcome Player::Run() {
-  report_.outcome = RunUntilDone();
-  return report_.outcome;
+  outcome_ = RunUntilDone();
+  CheckStoreForVerdict();
+  return outcome_;
 }
 
 RunOutcome Player::RunUntilDone() {
@@ -151,6 +133,7 @@ RunOutcome Player::RunUntilDone() {
   for (;;) {
     Step();
     if (engine::Application::QuitRequested()) return RunOutcome::Quit;
+    if (options_.stopWhenFinished && watch_.StoreUpdateForced()) return RunOutcome::StoreUpdateForced;
     if (options_.stopWhenFinished && LauncherFinished() && framesAfterFinished < 0) framesAfterFinished = 0;
     // Further frames let the hand-over run: reading the modules, the entry
     // component's first frame and the Lua host's start.

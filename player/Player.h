@@ -1,12 +1,14 @@
 // Player: runs an app folder headless, frame by frame — at a fixed frame
 // rate on the real clock, back to back as fast as the work allows, or on a
 // virtual clock stepped by a fixed frame time (the test driver). It stops
-// on a quit request, when the launcher reaches Finished (when asked), or
-// after a given time.
+// on a quit request, when the launcher reaches Finished or the forced store
+// update waits for the user (when asked), or after a given time; then it
+// checks the store against the server's manifest for the run's verdict.
 #pragma once
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "player/AppFolder.h"
+#include "player/LaunchWatch.h"
 #include "player/LoadingPanel.h"
+#include "player/RunReport.h"
 
 namespace player {
 
@@ -23,27 +27,9 @@ struct PlayerOptions {
   bool fast = false;               // real clock, no waiting between frames
   bool virtualTime = false;        // virtual clock advanced by 1/fps per frame
   double maxSeconds = 0;           // stop after this much clock time; 0: no limit
-  bool stopWhenFinished = false;   // stop once the launcher reached Finished and the hand-over ran
+  bool stopWhenFinished = false;   // stop once the launcher reached Finished and the hand-over ran,
+                                   // or once the forced store update waits for the user
   std::FILE* panelOut = nullptr;   // where the loading screen is drawn; nullptr: not drawn
-};
-
-enum class RunOutcome { Quit, Finished, TimedOut };
-
-std::string_view ToString(RunOutcome outcome);
-
-// What one run did, for its summary line.
-struct RunReport {
-  RunOutcome outcome = RunOutcome::TimedOut;
-  std::string state;          // the launcher's state at the end
-  int files = 0;              // files downloaded and verified
-  std::int64_t bytes = 0;     // their size
-  double seconds = 0;         // clock time of the run
-  bool versionShortcut = false;  // the version file said the store is current
-  bool entryAttached = false;    // the game module's entry component was attached
-  int errors = 0;             // error and exception lines logged
-
-  // "finished: 6 files, 3.0M verified in 0.4 s (state Finished)".
-  std::string Summary() const;
 };
 
 // Registers every component type the player's scenes may use (once).
@@ -59,14 +45,14 @@ class Player {
 
   // Runs one frame (advancing the virtual clock first, in virtual time).
   void Step();
-  // Runs frames until an outcome.
+  // Runs frames until an outcome, then checks the store for the verdict.
   RunOutcome Run();
   // The test driver's press: clicks the button of the active object at
   // `path` (a name or an "a/b" path, as SceneObject::Find). False, with a
   // warning naming the path, when no active object is there, it carries no
   // button, or the button ignores the press (not interactable or disabled).
   bool Press(std::string_view path);
-  // What the run did so far.
+  // What the run did so far; the store is checked (`store`) only once Run() ended.
   RunReport Report() const;
   std::uint64_t Frames() const { return frames_; }
   double ClockSeconds() const { return clock_->NowSeconds(); }
@@ -77,7 +63,7 @@ class Player {
   RunOutcome RunUntilDone();
   bool LauncherFinished() const;
   void WaitForWork();
-  void Observe(const std::string& message, engine::LogType type);
+  void CheckStoreForVerdict();
 
   PlayerOptions options_;
   std::unique_ptr<engine::Clock> clock_;
@@ -85,7 +71,9 @@ class Player {
   std::unique_ptr<engine::Engine> engine_;
   LoadingPanel panel_;
   std::uint64_t frames_ = 0;
-  RunReport report_;
+  LaunchWatch watch_;
+  RunOutcome outcome_ = RunOutcome::TimedOut;
+  std::optional<StoreCheck> store_;
   int logCallback_ = 0;
 };
 

@@ -2,7 +2,10 @@
 //
 //   startshell run <app-folder> [--fps N] [--fast] [--seconds S] [--data DIR]
 //                               [--until-finished] [--no-panel]
-//   startshell demo             the sample app's whole start-up
+//   startshell demo [--keep DIR] the sample app's whole start-up
+//
+// The exit code of `run` is its verdict's (player/RunReport.h); 2 is a usage
+// error and 1 a failure of the player itself.
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: startshell run <app-folder> [--fps N] [--fast] [--seconds S] [--data DIR]\n"
     "                                   [--until-finished] [--no-panel]\n"
-    "       startshell demo\n";
+    "       startshell demo [--keep DIR]\n";
 
 struct Command {
   std::string app;
@@ -86,10 +89,7 @@ player::RunReport Launch(const Command& c, const std::vector<std::string>& comma
   return report;
 }
 
-int Run(const Command& c, const std::vector<std::string>& commandLine) {
-  const player::RunReport report = Launch(c, commandLine);
-  return report.outcome == player::RunOutcome::TimedOut && c.options.stopWhenFinished ? 1 : 0;
-}
+int Run(const Command& c, const std::vector<std::string>& commandLine) { return Launch(c, commandLine).ExitCode(); }
 
 // Every file of the release is in the store with the server's sign.
 bool StoreHoldsRelease(const std::filesystem::path& release, const std::filesystem::path& store) {
@@ -111,13 +111,28 @@ bool Expect(bool ok, const char* what) {
   return ok;
 }
 
+// The folder given to --keep: made when missing; it must be new or empty,
+// since the demo fills it.
+std::filesystem::path KeepFolder(const std::string& dir) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::absolute(dir);
+  std::error_code error;
+  if (fs::exists(path, error) && (!fs::is_directory(path, error) || !fs::is_empty(path, error))) {
+    throw std::invalid_argument("--keep " + dir + ": not a new or empty folder");
+  }
+  fs::create_directories(path);
+  return path;
+}
+
 // The sample release served on loopback, launched three times: a first
 // launch that downloads everything, a second that finds the store current
 // by the version file, and a third after a release that changed one file.
-int Demo(const std::vector<std::string>& commandLine) {
+// It works in a temporary folder, removed at the end, or in `keep`.
+int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
   namespace fs = std::filesystem;
-  const fs::path work = fs::temp_directory_path() / ("startshell-demo-" + std::to_string(getpid()));
-  fs::remove_all(work);
+  const fs::path work =
+      keep.empty() ? fs::temp_directory_path() / ("startshell-demo-" + std::to_string(getpid())) : KeepFolder(keep);
+  if (keep.empty()) fs::remove_all(work);
   const fs::path cdn = work / "cdn";
   fs::create_directories(cdn);
   examples::StaticServer server(cdn);
@@ -152,20 +167,34 @@ int Demo(const std::vector<std::string>& commandLine) {
 
   engine::RemoveLogCallback(watch);
   std::printf("\n");
-  bool ok = Expect(first.outcome == player::RunOutcome::Finished && first.files == static_cast<int>(releaseFiles),
-                   "launch 1 downloaded and verified every file of the release");
-  ok &= Expect(second.outcome == player::RunOutcome::Finished && second.files == 0 && second.versionShortcut,
-               "launch 2 found the store current by the version file");
-  ok &= Expect(third.outcome == player::RunOutcome::Finished && third.files == 1,
-               "launch 3 downloaded just the changed file");
-  ok &= Expect(first.entryAttached && second.entryAttached && third.entryAttached && luaMainRuns == 3,
-               "every launch attached the game's entry component and ran the Lua main");
+  using player::Verdict;
+  bool ok = Expect(first.GetVerdict() == Verdict::Updated && first.files == static_cast<int>(releaseFiles),
+                   "launch 1 updated: it downloaded and verified every file of the release");
+  ok &= Expect(second.GetVerdict() == Verdict::UpToDate && second.check == player::CheckResult::UpToDateByVersionFile &&
+                   second.files == 0,
+               "launch 2 was up to date by the version file");
+  ok &= Expect(third.GetVerdict() == Verdict::Updated && third.files == 1, "launch 3 updated just the changed file");
+  ok &= Expect(first.ExitCode() == 0 && second.ExitCode() == 0 && third.ExitCode() == 0 && luaMainRuns == 3,
+               "every launch attached the game's entry component, ran the Lua main and would exit 0");
   ok &= Expect(StoreHoldsRelease(examples::ReleaseFolder(cdn), fs::path(c.data) / "BundleDB"),
                "the store holds release 2, every file with the server's sign");
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
+  if (keep.empty()) {
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+  } else {
+    std::printf("startshell demo: kept in %s: the app folder app/, the release cdn/AssetsBundles/android/, "
+                "the store data/BundleDB/\n", work.c_str());
+  }
   std::printf("startshell demo: %s\n", ok ? "the update road ran as it should" : "the update road went wrong");
   return ok ? 0 : 1;
+}
+
+// `demo` and its options: the folder given to --keep, or "".
+std::string ParseDemo(const std::vector<std::string>& args) {
+  if (args.size() == 1) return {};
+  if (args.size() == 3 && args[1] == "--keep" && !args[2].empty()) return args[2];
+  throw std::invalid_argument(args.size() >= 2 && args[1] == "--keep" ? "--keep needs a folder"
+                                                                      : "unknown demo option " + args[1]);
 }
 
 }  // namespace
@@ -174,7 +203,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::vector<std::string> commandLine(argv, argv + argc);
   try {
-    if (!args.empty() && args[0] == "demo" && args.size() == 1) return Demo(commandLine);
+    if (!args.empty() && args[0] == "demo") return Demo(commandLine, ParseDemo(args));
     if (!args.empty() && args[0] == "run") return Run(ParseRun(args), commandLine);
     std::fputs(kUsage, stderr);
     return 2;

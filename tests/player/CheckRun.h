@@ -98,7 +98,18 @@ class CheckRun {
   static constexpr double kFps = 32;
 
   CheckRun(const SampleSite& site, engine::Platform platform = engine::Platform::Android)
-      : player_(App(site, platform), Options()) {}
+      : CheckRun(site, platform, Options()) {}
+  CheckRun(const SampleSite& site, engine::Platform platform, const player::PlayerOptions& options)
+      : player_(App(site, platform), options) {}
+
+  // The options of a launch whose Run() ends a few frames after the
+  // hand-over, at the forced store update, or after `maxSeconds` of clock time.
+  static player::PlayerOptions UntilFinished(double maxSeconds) {
+    player::PlayerOptions options = Options();
+    options.stopWhenFinished = true;
+    options.maxSeconds = maxSeconds;
+    return options;
+  }
 
   // Runs one frame and notes what it showed.
   void Step() {

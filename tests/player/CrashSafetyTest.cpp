@@ -256,7 +256,10 @@ TEST_P(CrashSafetyTest, KillsNeverLeaveAHalfWrittenFileAndTheLastRunFinishesTheR
   const std::string log = testing_support::ReadFile(LogOf(mode.kills));
   ASSERT_TRUE(status) << "the last run did not end (seed " << seed << ")\n" << log;
   ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << log;
-  EXPECT_NE(log.find("startshell: finished"), std::string::npos) << log;
+  // Updated, or up to date when the run before was killed only after its last write.
+  EXPECT_TRUE(log.find("startshell: updated: ") != std::string::npos ||
+              log.find("startshell: up to date by the version file: ") != std::string::npos)
+      << log;
 
   // The store holds the release, and the local manifest records it all done.
   FileMgr server, local;
