@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,13 +60,18 @@ pid_t Spawn(const std::vector<std::string>& argv, Redirects& redirects) {
   return pid;
 }
 
-// Waits for the child and fills in its exit and time.
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Waits for the child and fills in its exit, time and CPU time (its own and
+// that of the children it waited for).
 ChildRun Finish(pid_t pid, Clock::time_point start, ChildRun run) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   run.seconds = SecondsSince(start);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   return run;
 }
 
@@ -93,7 +100,7 @@ void CloseBoth(int fds[2]) {
 }
 
 // Reads the last line of /usr/bin/time's output file (an earlier one notes
-// a non-zero exit): "<peak KiB> <user s> <system s>"; leaves -1 when unreadable.
+// a non-zero exit): "<peak KiB>"; leaves -1 when unreadable.
 void ReadTimeOutput(const fs::path& file, ChildRun& run) {
   std::ifstream in(file);
   std::string line, last;
@@ -102,15 +109,9 @@ void ReadTimeOutput(const fs::path& file, ChildRun& run) {
   }
   std::error_code ignored;
   fs::remove(file, ignored);
-  double kib = 0, user = 0, system = 0;
-  if (std::sscanf(last.c_str(), "%lf %lf %lf", &kib, &user, &system) == 3) {
-    run.peakMiB = kib / 1024;
-    run.cpuSeconds = user + system;
-  }
+  double kib = 0;
+  if (std::sscanf(last.c_str(), "%lf", &kib) == 1) run.peakMiB = kib / 1024;
 }
-
-
-
 
 }  // namespace
 
@@ -141,11 +142,13 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 bool CanMeasurePeak() { return fs::exists(kTimeCommand); }
 
+void FlushWrites() { sync(); }
+
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options) {
   const fs::path timeFile = fs::temp_directory_path() / ("bench-time-" + std::to_string(getpid()) + ".txt");
   std::vector<std::string> command = argv;
   const bool measure = options.measurePeak && CanMeasurePeak();
-  if (measure) command.insert(command.begin(), {kTimeCommand, "--format=%M %U %S", "--output=" + timeFile.string()});
+  if (measure) command.insert(command.begin(), {kTimeCommand, "--format=%M", "--output=" + timeFile.string()});
   int fds[2] = {-1, -1};
   if (!options.mark.empty() && pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("BENCH: cannot make a pipe");
   Redirects redirects;

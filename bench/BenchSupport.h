@@ -29,7 +29,7 @@ struct ChildRun {
   int exitCode = -1;         // -1 when it did not exit normally
   double seconds = 0;        // spawn to exit
   double peakMiB = -1;       // its peak resident size; -1 when not measured
-  double cpuSeconds = -1;    // its user + system time; -1 when not measured
+  double cpuSeconds = -1;    // its user + system time
   double markSeconds = -1;   // spawn to the first stderr bytes holding the mark; -1: never
 };
 
@@ -37,16 +37,21 @@ struct ChildOptions {
   std::string outPath;      // its stdout; "" for /dev/null
   std::string errPath;      // its stderr, unless watched; "" for /dev/null
   std::string mark;         // when set, stderr is read as it comes and this text watched for
-  bool measurePeak = false; // run it under /usr/bin/time for its peak resident size and CPU time
+  bool measurePeak = false; // run it under /usr/bin/time for its peak resident size
 };
 
-// Runs `argv` (argv[0] a path, or a name found on PATH) to its end.
+// Runs `argv` (argv[0] a path, or a name found on PATH) to its end; its
+// time is from spawn to exit, its CPU time that of the process itself.
 // The peak comes from /usr/bin/time, whose child starts in that small
 // process's memory: a child spawned from here would count this process's
-// own high-water mark as its peak.
+// own high-water mark as its peak. Time a run without `measurePeak` to time
+// the process alone.
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
-// Whether peaks and CPU times can be measured (/usr/bin/time is installed).
+// Whether peaks can be measured (/usr/bin/time is installed).
 bool CanMeasurePeak();
+// Writes every file's pending data to disk, so that a timed process that
+// follows does not share the disk with writes made before it.
+void FlushWrites();
 
 // A fresh, empty folder "<temp>/<name>-<pid>".
 std::filesystem::path MakeWorkFolder(const std::string& name);

@@ -1,38 +1,58 @@
-// bench_update: the download phase end to end, through the startshell player
-// in back-to-back mode (`run --fast --until-finished`), against the loopback
-// CDN and against nginx where it starts. Two patches on a store that holds
-// the sample release: (a) one large file (256 MiB), (b) many small files
-// (2,000 of 8 KiB). Each patch runs one warm-up and then a number of trials;
-// every trial times, from spawn to exit, the baseline — one `curl` process
-// fetching every file the player fetches (the remote configuration, the
-// version file, the server manifest and the patch's files; keep-alive,
-// sequential, one config file listing all URLs), then one `md5sum` of them —
-// and the player in engine mode, and for (a) also in resumable mode, each
-// from a copy of the store. Peak resident sizes come from /usr/bin/time; the
-// idle size is a player that loads the app and stops at once.
-// Goals (printed, not enforced):
-//   - (a) within 1.3 x the baseline in both modes;
-//   - (b) within 2 x the baseline (engine mode);
-//   - peak resident size: engine mode at most idle + 1.1 x the largest file,
-//     resumable mode at most idle + 2 MiB.
-// Also printed: (b) at the player's fixed 60 frames per second, and a short
-// sample of (b) in resumable mode.
+// bench_update: the download phase end to end, timed as whole processes:
+// the startshell player in back-to-back mode (`run --fast --until-finished`)
+// against baseline processes fetching the same URLs, interleaved trial by
+// trial, against the loopback CDN and against nginx where it starts. Three
+// patches on a store that holds the sample release: one large file
+// (256 MiB), and many small files (2,000, then 8,000, of 8 KiB).
+//
+// A timed process runs alone from spawn to exit: its store (a copy of the
+// release-1 store) and its output folder are made, and every pending write
+// is flushed to disk, before it starts; what it fetched is checked after it
+// exits. The baseline is one `curl` process fetching every URL the player
+// fetches (the remote configuration, the version file, the server manifest,
+// the patch's files; keep-alive, one after the other, from one config file),
+// plus one `md5sum` of the files: the two processes' times summed. A trial
+// runs every kind once, starting with another kind each trial; a warm-up
+// trial comes first. Medians (p50) and ratios are printed, each beside its
+// goal (printed, not enforced):
+//   - the large file in engine mode: at most 1.0 x the baseline;
+//   - the resumable job's own transfer of the large file (one job in a
+//     process of its own, this program run with --job): at most 1.1 x curl
+//     alone fetching it;
+//   - 2,000 files in engine mode: at most 2 x the baseline;
+//   - the player's cost per file at 8,000 files: at most 1.3 x that at 2,000
+//     (a cost per file is what the player's p50 adds to that of a one-file
+//     patch, timed the same way, per further file);
+//   - peak resident size (from /usr/bin/time, in runs of their own that are
+//     not timed): engine mode at most idle + 1.1 x the large file, resumable
+//     mode at most idle + 0.3 MiB; idle is a launch on a current store
+//     (start-up, the check through the version file, the hand-over).
+// Also printed: the player in resumable mode on the large file (no goal: the
+// launcher looks at a job once a second), and for 2,000 files a 5 s sample
+// at the player's fixed 60 frames per second and one in resumable mode.
 //
 //   bench_update [--quick] [--big-mib N] [--files N] [--file-kib N] [--trials N]
+//   (--files N: the smaller count; the larger is 4 x N)
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <optional>
+#include <memory>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "examples/SampleRelease.h"
+#include "launcher/RegetHttp.h"
 #include "platform/engine/Log.h"
 #include "tests/testing/TempDir.h"
 
@@ -43,11 +63,13 @@ using bench::ChildRun;
 
 constexpr const char* kPlayer = STARTSHELL_PLAYER_PATH;
 constexpr double kMiB = 1048576.0;
+constexpr int kLargerFilesFactor = 4;
+constexpr int kSampleSeconds = 5;
 
 struct Sizes {
-  int bigMiB = 256;       // (a): the one large file
-  int smallFiles = 2000;  // (b): how many small files
-  int smallKiB = 8;       // (b): the size of each
+  int bigMiB = 256;       // the one large file
+  int smallFiles = 2000;  // the smaller count of small files; the larger is 4 x this
+  int smallKiB = 8;       // the size of each
   int trials = 3;         // timed trials after the warm-up
 };
 
@@ -95,34 +117,34 @@ std::string Noise(std::size_t bytes, std::uint64_t seed) {
 struct Release {
   std::string label;
   std::map<std::string, std::string> files;
-  bool timeResumable = true;  // whether resumable mode runs every trial
 };
 
 Release BigRelease(const Sizes& s) {
   Release r;
-  r.label = "(a) one " + std::to_string(s.bigMiB) + " MiB file";
+  r.label = "one " + std::to_string(s.bigMiB) + " MiB file";
   r.files["big.bin"] = Noise(static_cast<std::size_t>(s.bigMiB) * 1048576, 0);
   return r;
 }
 
-Release SmallRelease(const Sizes& s) {
+Release SmallRelease(int count, const Sizes& s) {
   Release r;
-  r.label = "(b) " + std::to_string(s.smallFiles) + " files of " + std::to_string(s.smallKiB) + " KiB";
-  for (int i = 0; i < s.smallFiles; ++i) {
+  r.label = std::to_string(count) + (count == 1 ? " file of " : " files of ") + std::to_string(s.smallKiB) + " KiB";
+  for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "small_%05d.bin", i);
     r.files[name] = Noise(static_cast<std::size_t>(s.smallKiB) * 1024, static_cast<std::uint64_t>(i) + 1);
   }
-  r.timeResumable = false;
   return r;
 }
 
 using Target = bench::Server;
 
-// The two app folders pointed at the server, and the store of release 1.
+// The two app folders pointed at the server, the store of release 1, and
+// the store a player run works on.
 fs::path EngineApp(const Target& t) { return t.work / "app-engine"; }
 fs::path ResumableApp(const Target& t) { return t.work / "app-resumable"; }
 fs::path Store(const Target& t) { return t.work / "store-release-1"; }
+fs::path Data(const Target& t) { return t.work / "data"; }
 
 // The app folder's settings with the resumable downloader switched on.
 void SwitchOnResumable(const fs::path& app) {
@@ -176,148 +198,204 @@ void WritePatchRelease(const Target& t, const Release& r) {
   examples::WriteSampleCdn(t.cdn, t.baseUrl, 2, files);
 }
 
-// The files of the release in the CDN tree (its two manifests aside).
-int ReleaseFiles(const Target& t) {
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(examples::ReleaseFolder(t.cdn))) {
-    const std::string name = entry.path().filename().string();
-    files += name != "files.ini" && name != "gameversion.ini";
-  }
-  return files;
+// ---- the timed processes -------------------------------------------------------------
+
+// Runs a prepared child alone: every pending write reaches the disk first.
+ChildRun RunAlone(const std::vector<std::string>& argv, const bench::ChildOptions& options) {
+  bench::FlushWrites();
+  return bench::RunChild(argv, options);
 }
 
-// ---- the runs ----------------------------------------------------------------------
+void RemakeFolder(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+}
 
-// The baseline: one curl process fetching every URL over one kept-alive
-// connection, one after the other, then one md5sum of the files. Its time
-// is the sum of both; its peak is curl's.
-ChildRun RunBaseline(const Target& t, const Fetches& f) {
-  const fs::path out = t.work / "curl-out";
-  fs::remove_all(out);
-  fs::create_directories(out);
+// Whether `folder` holds each of `files` with its content.
+bool Holds(const fs::path& folder, const std::map<std::string, std::string>& files) {
+  for (const auto& [name, content] : files) {
+    std::error_code error;
+    if (fs::file_size(folder / name, error) != content.size() || error) return false;
+    if (testing_support::ReadFile(folder / name) != content) return false;
+  }
+  return true;
+}
+
+// The baseline's curl config: every URL with its output file, in order.
+void WriteCurlList(const Target& t, const Fetches& f) {
   std::string list;
-  std::vector<std::string> sums = {"md5sum"};
   for (std::size_t i = 0; i < f.urls.size(); ++i) {
-    sums.push_back((out / std::to_string(i)).string());
-    list += "url = \"" + f.urls[i] + "\"\noutput = \"" + sums.back() + "\"\n";
+    list += "url = \"" + f.urls[i] + "\"\noutput = \"" + (t.work / "curl-out" / std::to_string(i)).string() + "\"\n";
   }
   testing_support::WriteFile(t.work / "curl-urls.txt", list);
+}
+
+// The baseline: curl fetching every URL over one kept-alive connection, one
+// after the other, then md5sum of the files; the two processes' times summed.
+ChildRun RunBaseline(const Target& t, const Fetches& f) {
+  RemakeFolder(t.work / "curl-out");
+  std::vector<std::string> sums = {"md5sum"};
+  for (std::size_t i = 0; i < f.urls.size(); ++i) sums.push_back((t.work / "curl-out" / std::to_string(i)).string());
   bench::ChildOptions curlOptions;
   curlOptions.errPath = (t.work / "curl.err").string();
-  curlOptions.measurePeak = true;
-  ChildRun curl = bench::RunChild(
+  ChildRun curl = RunAlone(
       {"curl", "--silent", "--show-error", "--fail", "--config", (t.work / "curl-urls.txt").string()}, curlOptions);
   bench::ChildOptions md5Options;
   md5Options.outPath = (t.work / "md5sum.out").string();
-  const ChildRun md5 = bench::RunChild(sums, md5Options);
+  const ChildRun md5 = RunAlone(sums, md5Options);
   if (curl.exitCode != 0 || md5.exitCode != 0) {
     throw std::runtime_error("BENCH: the baseline failed (curl exit " + std::to_string(curl.exitCode) +
                              ", md5sum exit " + std::to_string(md5.exitCode) + "): " +
                              testing_support::ReadFile(t.work / "curl.err"));
   }
   curl.seconds += md5.seconds;
+  curl.cpuSeconds += md5.cpuSeconds;
   return curl;
 }
 
-// The player on `app` with a fresh store, or a copy of the release-1 store;
-// its summary line is in "player.out".
-ChildRun RunPlayer(const Target& t, const fs::path& app, bool fromStore, const std::vector<std::string>& flags) {
-  const fs::path data = t.work / "data";
-  fs::remove_all(data);
-  if (fromStore) fs::copy(Store(t), data, fs::copy_options::recursive);
-  std::vector<std::string> argv = {kPlayer, "run", app.string(), "--data", data.string(), "--no-panel"};
+// curl alone fetching one URL to a file; checked to hold `content`.
+ChildRun RunCurlAlone(const Target& t, const std::string& url, const std::string& name, const std::string& content) {
+  RemakeFolder(t.work / "curl-alone");
+  bench::ChildOptions options;
+  options.errPath = (t.work / "curl.err").string();
+  const ChildRun run = RunAlone(
+      {"curl", "--silent", "--show-error", "--fail", "--output", (t.work / "curl-alone" / name).string(), url},
+      options);
+  if (run.exitCode != 0 || !Holds(t.work / "curl-alone", {{name, content}})) {
+    throw std::runtime_error("BENCH: curl alone failed (exit " + std::to_string(run.exitCode) +
+                             "): " + testing_support::ReadFile(t.work / "curl.err"));
+  }
+  return run;
+}
+
+// This program, for a job in a process of its own.
+std::string Self() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// One resumable job fetching one URL into a fresh folder, in a process of
+// its own (see RunJobProcess); checked to hold `content`.
+ChildRun RunJob(const Target& t, const std::string& url, const std::string& name, const std::string& content) {
+  RemakeFolder(t.work / "job");
+  bench::ChildOptions options;
+  options.errPath = (t.work / "job.err").string();
+  const ChildRun run = RunAlone(
+      {Self(), "--job", url, (t.work / "job").string(), name, std::to_string(content.size())}, options);
+  if (run.exitCode != 0 || !Holds(t.work / "job", {{name, content}})) {
+    throw std::runtime_error("BENCH: the resumable job failed (exit " + std::to_string(run.exitCode) +
+                             "): see " + (t.work / "job.err").string());
+  }
+  return run;
+}
+
+// The player on `app` with a copy of the release-1 store (a fresh store
+// when `fromStore` is false); its summary line goes to "player.out".
+ChildRun RunPlayer(const Target& t, const fs::path& app, bool fromStore, const std::vector<std::string>& flags,
+                   bool measurePeak = false) {
+  fs::remove_all(Data(t));
+  if (fromStore) fs::copy(Store(t), Data(t), fs::copy_options::recursive);
+  std::vector<std::string> argv = {kPlayer, "run", app.string(), "--data", Data(t).string(), "--no-panel"};
   argv.insert(argv.end(), flags.begin(), flags.end());
   bench::ChildOptions options;
   options.outPath = (t.work / "player.out").string();
   options.errPath = (t.work / "player.err").string();
-  options.measurePeak = true;
-  return bench::RunChild(argv, options);
+  options.measurePeak = measurePeak;
+  return RunAlone(argv, options);
 }
 
-// Files the last player run verified, from its summary line.
+// Files the last player run verified, from the file count of its summary
+// line; -1 when the line names none.
 int FilesVerified(const Target& t) {
-  static const std::regex summary(R"(startshell: [a-z ]+: ([0-9]+) files,)");
+  static const std::regex count(R"(startshell:[^\n]*?([0-9]+) (?:distinct )?files?\b)");
   const std::string out = testing_support::ReadFile(t.work / "player.out");
   std::smatch match;
-  return std::regex_search(out, match, summary) ? std::stoi(match[1]) : -1;
+  return std::regex_search(out, match, count) ? std::stoi(match[1]) : -1;
 }
 
-// A whole download to Finished (a patch from a copy of the store, unless
-// `fromStore` is false), checked: `files` verified.
-ChildRun Download(const Target& t, const fs::path& app, int files, std::vector<std::string> options,
-                  bool fromStore = true) {
-  options.insert(options.end(), {"--until-finished", "--seconds", "900"});
-  const ChildRun run = RunPlayer(t, app, fromStore, options);
-  const int verified = FilesVerified(t);
-  if (run.exitCode != 0 || verified != files) {
-    throw std::runtime_error("BENCH: the player did not download the release (exit " + std::to_string(run.exitCode) +
-                             ", " + std::to_string(verified) + " of " + std::to_string(files) +
-                             " files): see " + (t.work / "player.err").string());
+// A whole download of the patch from a copy of the release-1 store, to
+// Finished; checked: a clean exit and every file of the patch in the store.
+ChildRun Download(const Target& t, const fs::path& app, const Release& r, std::vector<std::string> flags,
+                  bool measurePeak = false) {
+  flags.insert(flags.end(), {"--until-finished", "--seconds", "900"});
+  const ChildRun run = RunPlayer(t, app, true, flags, measurePeak);
+  if (run.exitCode != 0 || !Holds(Data(t) / "BundleDB", r.files)) {
+    throw std::runtime_error("BENCH: the player did not download the patch (exit " + std::to_string(run.exitCode) +
+                             "): see " + (t.work / "player.err").string());
   }
   return run;
 }
 
 // The store of release 1: a first launch that downloads the whole sample release.
 void FillStore(const Target& t) {
-  Download(t, EngineApp(t), ReleaseFiles(t), {"--fast"}, false);
+  const ChildRun run = RunPlayer(t, EngineApp(t), false, {"--fast", "--until-finished", "--seconds", "900"});
+  if (run.exitCode != 0) {
+    throw std::runtime_error("BENCH: the first launch did not finish (exit " + std::to_string(run.exitCode) +
+                             "): see " + (t.work / "player.err").string());
+  }
   fs::remove_all(Store(t));
-  fs::rename(t.work / "data", Store(t));
+  fs::rename(Data(t), Store(t));
 }
 
-// The player's idle size: a run that loads the app and stops at once.
+// The player's idle size: a launch on a current store (start-up, the check
+// through the version file, the hand-over; no download), before any patch.
 double IdlePeakMiB(const Target& t) {
   std::vector<double> peaks;
-  for (int i = 0; i < 3; ++i) peaks.push_back(RunPlayer(t, EngineApp(t), false, {"--fast", "--seconds", "0.001"}).peakMiB);
+  for (int i = 0; i < 3; ++i) {
+    peaks.push_back(RunPlayer(t, EngineApp(t), true, {"--fast", "--until-finished", "--seconds", "60"}, true).peakMiB);
+  }
   return bench::Percentile(peaks, 0.5);
 }
 
-// ---- one patch against one server ----------------------------------------------
+// ---- trials ----------------------------------------------------------------------------
 
-// The trials of one kind of run.
-struct Series {
-  std::vector<double> seconds, peakMiB, cpuSeconds;
-  void Add(const ChildRun& run) {
-    seconds.push_back(run.seconds);
-    peakMiB.push_back(run.peakMiB);
-    cpuSeconds.push_back(run.cpuSeconds);
+// One kind of timed process and its trials.
+struct Kind {
+  const char* label;
+  std::function<ChildRun()> run;
+  std::vector<double> seconds, cpuSeconds;
+
+  double Median() const { return bench::Percentile(seconds, 0.5); }
+};
+
+// A warm-up trial, then `trials` timed ones; each trial runs every kind
+// once, starting one kind later than the trial before.
+void RunTrials(std::vector<Kind>& kinds, int trials) {
+  for (int trial = 0; trial <= trials; ++trial) {
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      Kind& kind = kinds[(k + static_cast<std::size_t>(trial)) % kinds.size()];
+      const ChildRun run = kind.run();
+      if (trial == 0) continue;  // the warm-up
+      kind.seconds.push_back(run.seconds);
+      kind.cpuSeconds.push_back(run.cpuSeconds);
+    }
   }
-  bool Empty() const { return seconds.empty(); }
-};
-
-struct Trials {
-  Series baseline, engine, resumable;
-};
-
-void Trial(const Target& t, const Release& r, const Fetches& f, Trials* out) {
-  const ChildRun baseline = RunBaseline(t, f);
-  const ChildRun engine = Download(t, EngineApp(t), f.files, {"--fast"});
-  std::optional<ChildRun> resumable;
-  if (r.timeResumable) resumable = Download(t, ResumableApp(t), f.files, {"--fast"});
-  if (!out) return;  // the warm-up
-  out->baseline.Add(baseline);
-  out->engine.Add(engine);
-  if (resumable) out->resumable.Add(*resumable);
-}
-
-// Every timing of a series, then its CPU time (curl's alone for the baseline).
-void PrintSeries(const char* label, const Series& series) {
-  if (series.Empty()) return;
-  bench::PrintTimings(label, series.seconds);
-  if (bench::CanMeasurePeak()) {
-    std::printf("  %-34s cpu p50 %.3f s (user + system)\n", "", bench::Percentile(series.cpuSeconds, 0.5));
+  for (const Kind& kind : kinds) {
+    bench::PrintTimings(kind.label, kind.seconds);
+    std::printf("  %-34s cpu p50 %.3f s (user + system)\n", "", bench::Percentile(kind.cpuSeconds, 0.5));
   }
 }
 
-void PrintRatio(const char* what, const Series& ours, const Series& baseline, double goal, const char* reason) {
-  const double ratio = bench::Percentile(ours.seconds, 0.5) / bench::Percentile(baseline.seconds, 0.5);
-  std::printf("  %s / baseline (p50): %.2f   goal <= %.2f (%s): %s\n", what, ratio, goal, reason,
-              bench::Verdict(ratio <= goal));
+void PrintHeader(const Target& t, const Release& r, const Fetches& f, const Sizes& s) {
+  std::printf("\n%s, a patch on a store of the sample release, from the %s:\n"
+              "%d URLs fetched (3, then the patch's %d), 1 warm-up + %d trials\n",
+              r.label.c_str(), t.name.c_str(), static_cast<int>(f.urls.size()), f.files, s.trials);
+  std::fflush(stdout);
 }
 
-void PrintPeak(const char* mode, const Series& series, double idleMiB, double allowanceMiB, const char* allowance,
+// "  <what> (p50): 1.23   goal <= 1.00 (<reason>): met"; with `goal` 0,
+// "  <what> (p50): 1.23   (<reason>)", or the figure alone without a reason.
+void PrintRatio(const std::string& what, double ratio, double goal, const char* reason) {
+  std::printf("  %s (p50): %.2f", what.c_str(), ratio);
+  if (goal > 0) {
+    std::printf("   goal <= %.2f (%s): %s", goal, reason, bench::Verdict(ratio <= goal));
+  } else if (reason) {
+    std::printf("   (%s)", reason);
+  }
+  std::printf("\n");
+}
+
+// One peak beside its goal; without `allowance`, the figure alone.
+void PrintPeak(const char* mode, double peak, double idleMiB, double allowanceMiB, const char* allowance,
                const char* reason) {
-  const double peak = bench::Largest(series.peakMiB);
-  std::printf("  peak resident, %s: %.1f MiB = idle + %.1f MiB", mode, peak, peak - idleMiB);
+  std::printf("  peak resident, %s (one run): %.1f MiB = idle + %.1f MiB", mode, peak, peak - idleMiB);
   if (allowance) {
     std::printf("   goal <= idle + %s = %.1f MiB (%s): %s", allowance, idleMiB + allowanceMiB, reason,
                 bench::Verdict(peak <= idleMiB + allowanceMiB));
@@ -325,97 +403,148 @@ void PrintPeak(const char* mode, const Series& series, double idleMiB, double al
   std::printf("\n");
 }
 
-// Peaks beside their goals; with `goals` false, the figures alone.
-void PrintMemory(const Trials& tr, const Fetches& f, double idleMiB, bool goals) {
-  if (!bench::CanMeasurePeak()) {
-    std::printf("  peak resident: not measured (/usr/bin/time is missing; scripts/install-deps installs it)\n");
-    return;
-  }
-  const double largestMiB = static_cast<double>(f.largestBytes) / kMiB;
-  char allowance[64];
-  std::snprintf(allowance, sizeof allowance, "1.1 x %.1f MiB", largestMiB);
-  PrintPeak("engine mode", tr.engine, idleMiB, 1.1 * largestMiB, goals ? allowance : nullptr,
-            "the download object holds one whole file before it is saved, and nothing more");
-  if (!tr.resumable.Empty()) {
-    PrintPeak("resumable mode", tr.resumable, idleMiB, 2.0, goals ? "2 MiB" : nullptr,
-              "the job streams to disk through a 1 MiB buffer and never holds the file");
-  }
-  std::printf("  (curl's own peak resident: %.1f MiB)\n", bench::Largest(tr.baseline.peakMiB));
+bool CanMeasurePeaks() {
+  if (bench::CanMeasurePeak()) return true;
+  std::printf("  peak resident: not measured (/usr/bin/time is missing; scripts/install-deps installs it)\n");
+  return false;
 }
 
-Trials TimeRelease(const Target& t, const Release& r, const Fetches& f, const Sizes& s) {
-  std::printf("\n%s, a patch on a store of the sample release, from the %s:\n"
-              "%d URLs fetched (3, then the patch's %d), 1 warm-up + %d trials\n",
-              r.label.c_str(), t.name.c_str(), static_cast<int>(f.urls.size()), f.files, s.trials);
-  std::fflush(stdout);
-  Trial(t, r, f, nullptr);
-  Trials tr;
-  for (int i = 0; i < s.trials; ++i) Trial(t, r, f, &tr);
-  PrintSeries("baseline: curl + md5sum", tr.baseline);
-  PrintSeries("ours, engine mode", tr.engine);
-  PrintSeries("ours, resumable mode", tr.resumable);
-  return tr;
-}
+// ---- the large file ----------------------------------------------------------------------
 
 void BenchBig(const Target& t, const Sizes& s, double idleMiB) {
   const Release r = BigRelease(s);
   WritePatchRelease(t, r);
   const Fetches f = ListFetches(t, r);
-  const Trials tr = TimeRelease(t, r, f, s);
-  const char* reason = "one large file is the network's and the disk's work; the launcher adds only its save and check";
-  PrintRatio("engine mode", tr.engine, tr.baseline, 1.3, reason);
-  PrintRatio("resumable mode", tr.resumable, tr.baseline, 1.3, reason);
-  PrintMemory(tr, f, idleMiB, true);
+  WriteCurlList(t, f);
+  PrintHeader(t, r, f, s);
+  const std::string& name = r.files.begin()->first;
+  const std::string& content = r.files.begin()->second;
+  const std::string url = f.urls.back();
+  std::vector<Kind> kinds = {
+      {"baseline: curl + md5sum", [&] { return RunBaseline(t, f); }, {}, {}},
+      {"ours, engine mode", [&] { return Download(t, EngineApp(t), r, {"--fast"}); }, {}, {}},
+      {"ours, resumable mode", [&] { return Download(t, ResumableApp(t), r, {"--fast"}); }, {}, {}},
+      {"curl alone, the large file", [&] { return RunCurlAlone(t, url, name, content); }, {}, {}},
+      {"one resumable job, the large file", [&] { return RunJob(t, url, name, content); }, {}, {}},
+  };
+  RunTrials(kinds, s.trials);
+  const double baseline = kinds[0].Median();
+  PrintRatio("engine mode / baseline", kinds[1].Median() / baseline, 1.0,
+             "the hash can run while the bytes arrive, which the baseline's md5sum cannot");
+  PrintRatio("resumable mode / baseline", kinds[2].Median() / baseline, 0,
+             "no goal: the launcher looks at a resumable job once a second");
+  PrintRatio("one resumable job / curl alone", kinds[4].Median() / kinds[3].Median(), 1.1,
+             "the job writes through a 1 MiB buffer as the bytes arrive, as curl does");
+  if (!CanMeasurePeaks()) return;
+  const double largestMiB = static_cast<double>(f.largestBytes) / kMiB;
+  char allowance[64];
+  std::snprintf(allowance, sizeof allowance, "1.1 x %.1f MiB", largestMiB);
+  PrintPeak("engine mode", Download(t, EngineApp(t), r, {"--fast"}, true).peakMiB, idleMiB, 1.1 * largestMiB,
+            allowance, "at most one file's bytes are held, and nothing more");
+  PrintPeak("resumable mode", Download(t, ResumableApp(t), r, {"--fast"}, true).peakMiB, idleMiB, 0.3, "0.3 MiB",
+            "the job streams to disk and never holds the file");
 }
 
-// (b) at the player's fixed 60 frames per second: one run.
-void PrintFixedRate(const Target& t, const Fetches& f, const Trials& tr) {
-  const ChildRun run = Download(t, EngineApp(t), f.files, {"--fps", "60"});
-  const double framesPerFile = run.seconds * 60 / f.files;
-  std::printf("  at a fixed 60 frames per second (one run): %.3f s, %.1f files/s, %.2f frames per file, "
-              "%.2f x the baseline\n", run.seconds, f.files / run.seconds, framesPerFile,
-              run.seconds / bench::Percentile(tr.baseline.seconds, 0.5));
-  std::printf("    the launcher starts, finishes and verifies one file at a time across frames, so at 60 frames\n"
-              "    per second the frames each file takes bound the rate (at most %.0f files/s), not the network\n",
-              60 / framesPerFile);
+// ---- many small files --------------------------------------------------------------------
+
+// At the player's fixed 60 frames per second: a sample of a few seconds.
+void PrintFixedRateSample(const Target& t, const Fetches& f) {
+  const ChildRun run = RunPlayer(t, EngineApp(t), true, {"--fps", "60", "--seconds", std::to_string(kSampleSeconds)});
+  const int files = FilesVerified(t);
+  if (files <= 0) {
+    std::printf("  at a fixed 60 frames per second, a %d s sample: no file count in the summary line\n",
+                kSampleSeconds);
+    return;
+  }
+  const double framesPerFile = run.seconds * 60 / files;
+  std::printf("  at a fixed 60 frames per second, a %d s sample: %d files verified, %.2f frames per file;\n"
+              "    the launcher takes one file at a time across frames, so at 60 frames per second the frames\n"
+              "    each file takes bound the rate (about %.0f files/s: %d files in about %.0f s), not the network\n",
+              kSampleSeconds, files, framesPerFile, 60 / framesPerFile, f.files, f.files * framesPerFile / 60);
 }
 
-// (b) in resumable mode: a few seconds of it, since each file takes a second.
+// In resumable mode: a sample of a few seconds, since each file takes a second.
 void PrintResumableSample(const Target& t, const Fetches& f) {
-  constexpr int kSampleSeconds = 5;
   const ChildRun run = RunPlayer(t, ResumableApp(t), true, {"--fast", "--seconds", std::to_string(kSampleSeconds)});
   const int files = FilesVerified(t);
+  if (files < 0) {
+    std::printf("  resumable mode, a %d s sample: no file count in the summary line\n", kSampleSeconds);
+    return;
+  }
   std::printf("  resumable mode, a %d s sample: %d files verified (%.2f s per file); not timed in full:\n"
               "    the launcher looks at a resumable job once a second (its download watchdog's poll), so each\n"
               "    file takes about a second and %d files would take about %d s\n",
               kSampleSeconds, files, files > 0 ? run.seconds / files : 0.0, f.files, f.files);
 }
 
-void BenchSmall(const Target& t, const Sizes& s, double idleMiB) {
-  const Release r = SmallRelease(s);
+// One count of small files: the trials; returns the player's p50.
+double BenchSmall(const Target& t, int count, const Sizes& s, double idleMiB, bool samples) {
+  const Release r = SmallRelease(count, s);
   WritePatchRelease(t, r);
   const Fetches f = ListFetches(t, r);
-  const Trials tr = TimeRelease(t, r, f, s);
-  PrintRatio("engine mode", tr.engine, tr.baseline, 2.0,
-             "each file adds a few frames of bookkeeping: the next file's look-up, a save through a temporary "
-             "file, a manifest write every 20 files");
-  std::printf("  per file (p50): baseline %.2f ms, ours %.2f ms\n",
-              bench::Percentile(tr.baseline.seconds, 0.5) * 1000 / f.files,
-              bench::Percentile(tr.engine.seconds, 0.5) * 1000 / f.files);
-  PrintMemory(tr, f, idleMiB, false);
-  PrintFixedRate(t, f, tr);
-  PrintResumableSample(t, f);
+  WriteCurlList(t, f);
+  PrintHeader(t, r, f, s);
+  std::vector<Kind> kinds = {
+      {"baseline: curl + md5sum", [&] { return RunBaseline(t, f); }, {}, {}},
+      {"ours, engine mode", [&] { return Download(t, EngineApp(t), r, {"--fast"}); }, {}, {}},
+  };
+  RunTrials(kinds, s.trials);
+  const double ours = kinds[1].Median();
+  if (count > 1) {
+    PrintRatio("engine mode / baseline", ours / kinds[0].Median(), samples ? 2.0 : 0,
+               samples ? "each file adds only its bookkeeping: a look-up by name, a save, a manifest write every "
+                         "20 files"
+                       : nullptr);
+    std::printf("  p50 / files: baseline %.3f ms, ours %.3f ms\n", kinds[0].Median() * 1000 / f.files,
+                ours * 1000 / f.files);
+  }
+  if (samples) {
+    if (CanMeasurePeaks()) {
+      PrintPeak("engine mode", Download(t, EngineApp(t), r, {"--fast"}, true).peakMiB, idleMiB, 0, nullptr, nullptr);
+    }
+    PrintFixedRateSample(t, f);
+    PrintResumableSample(t, f);
+  }
+  return ours;
+}
+
+// The player's cost per file at `count` files: what its p50 adds to that
+// of a one-file patch (start-up, check, manifest and hand-over), per file beyond the one.
+double PerFile(double seconds, double oneFileSeconds, int count) {
+  return (seconds - oneFileSeconds) / (count - 1);
 }
 
 void BenchTarget(const Target& t, const Sizes& s) {
   WriteApps(t);
   examples::WriteSampleCdn(t.cdn, t.baseUrl, 1);
   FillStore(t);
-  const double idleMiB = IdlePeakMiB(t);
-  std::printf("\n== %s at %s\nidle player (loads the app and stops at once): peak resident %.1f MiB (p50 of 3)\n",
+  const double idleMiB = bench::CanMeasurePeak() ? IdlePeakMiB(t) : 0;
+  std::printf("\n== %s at %s\nidle player (a launch on a current store, no download): peak resident %.1f MiB "
+              "(p50 of 3)\n",
               t.name.c_str(), t.baseUrl.c_str(), idleMiB);
   BenchBig(t, s, idleMiB);
-  BenchSmall(t, s, idleMiB);
+  const int fewer = s.smallFiles, more = kLargerFilesFactor * s.smallFiles;
+  const double oneFile = BenchSmall(t, 1, s, idleMiB, false);
+  const double perFileFewer = PerFile(BenchSmall(t, fewer, s, idleMiB, true), oneFile, fewer);
+  const double perFileMore = PerFile(BenchSmall(t, more, s, idleMiB, false), oneFile, more);
+  std::printf("\nthe player's cost per file (p50 less the one-file patch's p50, per further file): %.3f ms at %d files,"
+              " %.3f ms at %d files\n", perFileFewer * 1000, fewer, perFileMore * 1000, more);
+  PrintRatio("cost per file at " + std::to_string(more) + " / at " + std::to_string(fewer), perFileMore / perFileFewer,
+             1.3, "each file's bookkeeping does not grow with the count");
+}
+
+// --job <url> <folder> <name> <bytes>: one resumable job, alone in this
+// process, fetching `url` to <folder>/<name>; 0 once it stored the file.
+int RunJobProcess(int argc, char** argv) {
+  if (argc != 6) throw std::invalid_argument("--job <url> <folder> <name> <bytes>");
+  const std::string url = argv[2], folder = argv[3], name = argv[4];
+  const auto job = std::make_shared<Launcher::RegetHttp>("", name, std::atoi(argv[5]));
+  job->Download(url, folder, name);
+  while (!job->m_HasComplete.load(std::memory_order_acquire)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!job->m_Error.empty()) std::fprintf(stderr, "bench_update: %s\n", job->m_Error.c_str());
+  return job->m_Error.empty() && fs::exists(fs::path(folder) / name) ? 0 : 1;
 }
 
 }  // namespace
@@ -423,10 +552,12 @@ void BenchTarget(const Target& t, const Sizes& s) {
 int main(int argc, char** argv) {
   engine::SetLogMirror(false);
   try {
+    if (argc > 1 && std::string(argv[1]) == "--job") return RunJobProcess(argc, argv);
     const Sizes sizes = ParseSizes(argc, argv);
     std::printf("bench_update: ours is `startshell run <app> --data <copy of the store> --fast --until-finished "
-                "--no-panel`,\ntimed from spawn to exit; the baseline is one curl process (keep-alive, sequential) "
-                "fetching the same URLs,\nthen md5sum of the files; peaks and CPU times from /usr/bin/time\n");
+                "--no-panel`;\nthe baseline is one curl process (keep-alive, sequential) fetching the same URLs, "
+                "then md5sum of the files;\neach process timed alone from spawn to exit, its store prepared and "
+                "pending writes flushed before it;\npeaks from /usr/bin/time in runs of their own\n");
     const fs::path work = bench::MakeWorkFolder("bench_update");
     bench::ForEachServer(work, [&](const Target& t) { BenchTarget(t, sizes); });
     fs::remove_all(work);

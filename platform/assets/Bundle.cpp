@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/engine/Errors.h"
@@ -13,8 +14,26 @@ namespace {
 
 constexpr const char* kIndexEntry = "bundle.json";
 constexpr zip_uint64_t kMaxEntryBytes = 1ull << 30;  // refuse absurd sizes from a damaged header
+constexpr std::size_t kReadBlockBytes = 65536;
 
 std::string_view KindName(AssetKind kind) { return kind == AssetKind::Template ? "template" : "text"; }
+
+// Reads `file` into `data`, growing it as bytes arrive, and stops once it
+// holds more than `size` (the size its header states, which a damaged bundle
+// can make anything up to the limit): memory is held only for bytes the
+// entry really has. At most `reserve` bytes are set aside first. False on a
+// read error.
+bool ReadUpTo(zip_file_t* file, zip_uint64_t size, std::size_t reserve, std::string& data) {
+  data.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(size, reserve)));
+  char block[kReadBlockBytes];
+  while (data.size() <= size) {
+    const zip_int64_t read = zip_fread(file, block, sizeof block);
+    if (read < 0) return false;
+    if (read == 0) break;
+    data.append(block, static_cast<std::size_t>(read));
+  }
+  return true;
+}
 
 std::string ZipErrorText(zip_error_t& error) {
   std::string text = zip_error_strerror(&error);
@@ -61,12 +80,12 @@ std::string Bundle::ReadEntry(const std::string& entry) const {
   if (stat.size > kMaxEntryBytes) throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is too large");
   zip_file_t* file = zip_fopen(archive_, entry.c_str(), 0);
   if (!file) throw FormatError("BUNDLE: [" + name_ + "] cannot open \"" + entry + "\"");
-  std::string data(stat.size, '\0');
-  const zip_int64_t read = zip_fread(file, data.data(), stat.size);
+  std::string data;
+  const bool readOk = ReadUpTo(file, stat.size, bytes_.size(), data);
   zip_fclose(file);
-  if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
-    throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is damaged (" + std::to_string(read) +
-                      " of " + std::to_string(stat.size) + " bytes)");
+  if (!readOk || data.size() != stat.size) {
+    throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is damaged (" +
+                      (readOk ? std::to_string(data.size()) : "-1") + " of " + std::to_string(stat.size) + " bytes)");
   }
   return data;
 }

@@ -2,8 +2,12 @@
 // leaves: archives written entry by entry, so that the list can name assets
 // the archive lacks or come in the wrong place.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,42 @@ TEST(BundleIndexTest, AListThatDisagreesWithTheArchiveGivesAnErrorNamingTheBundl
     EXPECT_NE(message.find("[x.orbel]"), std::string::npos) << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+}
+
+// Rewrites the size that the archive's central directory states for `entry`
+// (what the reader is told before it reads), leaving the entry's data as it is.
+void StateSize(std::vector<std::uint8_t>& bytes, const std::string& entry, std::uint32_t size) {
+  constexpr std::uint8_t kCentralHeader[] = {'P', 'K', 1, 2};
+  for (std::size_t at = 0; at + 46 <= bytes.size(); ++at) {
+    if (std::memcmp(bytes.data() + at, kCentralHeader, 4) != 0) continue;
+    const std::size_t nameBytes = bytes[at + 28] | (bytes[at + 29] << 8);
+    if (std::string(bytes.begin() + at + 46, bytes.begin() + at + 46 + nameBytes) != entry) continue;
+    for (int i = 0; i < 4; ++i) bytes[at + 24 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    return;
+  }
+  FAIL() << "no central directory entry " << entry;
+}
+
+// This process's peak resident size, in MiB.
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+TEST(BundleIndexTest, AnEntryThatOverstatesItsSizeIsRefusedWithoutHoldingThatSize) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: its peak is this read's
+  std::vector<std::uint8_t> bytes = engine::PackBundle({{"panel", AssetKind::Template, kTemplate}});
+  StateSize(bytes, "assets/panel", 1000u << 20);  // within the reader's limit of 1 GiB
+  EXPECT_EXIT(
+      {
+        const double before = PeakMiB();
+        const std::string message = FormatErrorOf([&] { Bundle::FromBytes(bytes, "x.orbel")->LoadFirstTemplate(); });
+        const double grown = PeakMiB() - before;
+        std::fprintf(stderr, "%s; the peak grew by %.0f MiB\n", message.c_str(), grown);
+        std::exit(message.find("entry \"assets/panel\" is damaged") != std::string::npos && grown < 64 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(BundleIndexTest, ReleasingABundleKeepsWhatWasMadeFromIt) {
