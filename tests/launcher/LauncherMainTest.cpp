@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/BridgeComponents.h"
 #include "launcher/ChannelConfig.h"
 #include "launcher/DataComponent.h"
 #include "launcher/FileMgr.h"
@@ -141,6 +142,7 @@ class LauncherMainTest : public ::testing::Test {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
+    Launcher::RegisterBridgeComponents();
   }
 
   void TearDown() override {
