@@ -20,9 +20,10 @@ void Relay(const char* relay, const char* message, const std::string& text) {
   bridge::SendToEntry(message, text);
 }
 
-// Stores `value` as the text of the holder object `name`, on "jxun" only.
-void Hold(const char* name, const std::string& value) {
-  engine::Log(std::string("[KXE] ") + name + " " + value);
+// Logs the value under the setter's name, then, on "jxun" only, stores it
+// as the text of the holder object `name`.
+void Hold(const char* setter, const char* name, const std::string& value) {
+  engine::Log(std::string("[KXE] ") + setter + " " + value);
   if (Launcher::ChannelConfig::CHANNEL_ID != "jxun") return;
   engine::SceneObject* holder = engine::SceneObject::Find(name);
   if (!holder || holder->Name() != name) {
@@ -58,11 +59,11 @@ void ChannelPort::OnJiaoxunSdkStartFuncResult(const std::string& resultInfor) {
   Relay("OnJiaoxunSdkStartFuncResult", "OnJiaoxunSdkStartFuncResult", resultInfor);
 }
 
-void ChannelPort::OnJiaoxunChannelNo(const std::string& value) { Hold("JiaoxunChannelNo", value); }
+void ChannelPort::OnJiaoxunChannelNo(const std::string& value) { Hold("OnJiaoxunChannelNo", "JiaoxunChannelNo", value); }
 
-void ChannelPort::OnJiaoxunMedia(const std::string& value) { Hold("OnJiaoxunMedia", value); }
+void ChannelPort::OnJiaoxunMedia(const std::string& value) { Hold("OnJiaoxunMedia", "OnJiaoxunMedia", value); }
 
-void ChannelPort::OnJiaoxunSdkExit(const std::string& value) { Hold("OnJiaoxunSdkExit", value); }
+void ChannelPort::OnJiaoxunSdkExit(const std::string& value) { Hold("OnJiaoxunSdkExit", "OnJiaoxunSdkExit", value); }
 
 bool ChannelPort::HasTaptapApp() {
   try {
