@@ -98,7 +98,7 @@ std::int32_t LauncherMain::GetResVersion(bool isLocal) {
 
 engine::SceneObject* LauncherMain::BoundLoadingScreen() const { return m_LauncherUi.Get(); }
 
-void LauncherMain::ResetChannelInfo() { Channel::EnsureClassSetUp(); }
+void LauncherMain::ResetChannelInfo() { Channel::GetChannelInfo(); }
 
 // ---- engine hooks ----------------------------------------------------------
 

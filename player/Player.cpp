@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bridge/BridgeComponents.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Template.h"
@@ -26,6 +27,7 @@ void RegisterComponents() {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
+    Launcher::RegisterBridgeComponents();
     return true;
   }();
   (void)once;

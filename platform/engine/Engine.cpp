@@ -54,6 +54,7 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
   passes_ = {
       {"time", [] { Time::BeginFrame(); Input::Sample(); }, {}},
       {"network", nullptr, {}},
+      {"native-messages", nullptr, {}},
       {"first-frame", [this] { RunFirstFramePass(); }, {}},
       {"frame", [this] { RunBehaviourPass("Frame", &Behaviour::Frame); }, {}},
       {"routines", [this] { RunRoutinePass(); }, {}},

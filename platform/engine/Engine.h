@@ -6,6 +6,7 @@
 // The frame is a list of named passes, in this order:
 //   "time"        advance time, sample input
 //   "network"     poll network transfers (services join here)
+//   "native-messages" deliver the native side's messages (services join here)
 //   "first-frame" FirstFrame of behaviours that have not had it
 //   "frame"       the per-frame step (Frame)
 //   "routines"    resume routines and delayed invocations whose wait is over

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/BridgeComponents.h"
 #include "launcher/ChannelConfig.h"
 #include "launcher/DataComponent.h"
 #include "launcher/FileMgr.h"
@@ -143,6 +144,7 @@ class LauncherMainTest : public ::testing::Test {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
+    Launcher::RegisterBridgeComponents();
   }
 
   void TearDown() override {

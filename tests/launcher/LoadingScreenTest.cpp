@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "examples/SampleRelease.h"
+#include "bridge/BridgeComponents.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Bundle.h"
@@ -155,6 +156,7 @@ class LoadingScreenTest : public ::testing::Test {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
+    Launcher::RegisterBridgeComponents();
     engine::ComponentRegistry::Register<PressRecorder>("Test.PressRecorder");
   }
   static void TearDownTestSuite() { engine::ComponentRegistry::Unregister("Test."); }
