@@ -11,9 +11,7 @@ constexpr std::size_t kMismatchesNamed = 5;
 
 std::string VerdictWords(const RunReport& r, Verdict verdict) {
   switch (verdict) {
-    case Verdict::UpToDate:
-      return r.check == CheckResult::UpToDateByVersionFile ? "up to date by the version file"
-                                                           : "up to date by the server's manifest";
+    case Verdict::UpToDate: return "up to date";
     case Verdict::Updated: return "updated";
     case Verdict::UpdateSkipped: return "update skipped after " + std::to_string(r.failedChecks) + " failed checks";
     case Verdict::StoreUpdateForced: return "store update forced";
@@ -26,10 +24,11 @@ std::string VerdictWords(const RunReport& r, Verdict verdict) {
   return "unknown";
 }
 
+// What decided the check: the version file, or the server's manifest (with or without a download).
 std::string CheckWords(CheckResult check) {
   switch (check) {
-    case CheckResult::UpToDateByVersionFile: return "up to date by the version file";
-    case CheckResult::UpToDateByManifest: return "up to date by the server's manifest";
+    case CheckResult::UpToDateByVersionFile: return "store current by the version file";
+    case CheckResult::UpToDateByManifest: return "nothing to download by the server's manifest";
     case CheckResult::Updated: return "updated";
     default: return "";
   }
@@ -90,6 +89,7 @@ std::string RunReport::Summary() const {
   std::snprintf(time, sizeof time, "%.2f", seconds);
   std::string text = VerdictWords(*this, verdict) + ": " + std::to_string(files) + " files, " +
                      std::to_string(bytes) + " bytes verified in " + time + " s (state " + state + ")";
+  if (verdict == Verdict::UpToDate) text += "; " + CheckWords(check);
   if (verdict == Verdict::StoreMismatch || verdict == Verdict::EntryNotAttached) {
     text += "; the check: " + CheckWords(check);
   }

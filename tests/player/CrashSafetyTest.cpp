@@ -258,7 +258,7 @@ TEST_P(CrashSafetyTest, KillsNeverLeaveAHalfWrittenFileAndTheLastRunFinishesTheR
   ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << log;
   // Updated, or up to date when the run before was killed only after its last write.
   EXPECT_TRUE(log.find("startshell: updated: ") != std::string::npos ||
-              log.find("startshell: up to date by the version file: ") != std::string::npos)
+              log.find("startshell: up to date: ") != std::string::npos)
       << log;
 
   // The store holds the release, and the local manifest records it all done.

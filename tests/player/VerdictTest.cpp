@@ -73,13 +73,15 @@ const VerdictRow kRows[] = {
     {"FreshInstall", nullptr, nullptr, 60, Verdict::Updated, 0, kAllFiles, "updated: 8 files, ",
      "; the store matches the server's manifest (8 files); game entry attached"},
     {"CurrentByTheVersionFile", InstallRelease, nullptr, 60, Verdict::UpToDate, 0, 0,
-     "up to date by the version file: 0 files, 0 bytes verified", "; game entry attached"},
+     "up to date: 0 files, 0 bytes verified",
+     "(state Finished); store current by the version file; game entry attached"},
     {"CurrentByTheServersManifest", [](SampleSite& s) {
        InstallRelease(s);
        Republish(s, 3000, false);
      }, nullptr, 60,
-     Verdict::UpToDate, 0, 0, "up to date by the server's manifest: 0 files, 0 bytes verified",
-     "; the store matches the server's manifest (8 files); game entry attached"},
+     Verdict::UpToDate, 0, 0, "up to date: 0 files, 0 bytes verified",
+     "; nothing to download by the server's manifest; the store matches the server's manifest (8 files); "
+     "game entry attached"},
     {"AFileServedWrongFiveTimesThenRight",
      [](SampleSite& s) { s.cdn.SetFault("/AssetsBundles/android/readme.txt", Fault::Serve("not the readme")); },
      [](CheckRun& run, SampleSite& s) {
