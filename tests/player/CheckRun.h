@@ -97,8 +97,8 @@ class CheckRun {
  public:
   static constexpr double kFps = 32;
 
-  CheckRun(const SampleSite& site, engine::Platform platform = engine::Platform::Android)
-      : player_(App(site, platform), Options()) {}
+  CheckRun(const SampleSite& site, engine::Platform platform = engine::Platform::Android, bool resumable = false)
+      : player_(App(site, platform, resumable), Options()) {}
 
   // Runs one frame and notes what it showed.
   void Step() {
@@ -145,9 +145,10 @@ class CheckRun {
   std::vector<LoadState> statesSeen;  // the state after each frame
 
  private:
-  static player::AppFolder App(const SampleSite& site, engine::Platform platform) {
+  static player::AppFolder App(const SampleSite& site, engine::Platform platform, bool resumable) {
     player::AppFolder app = player::LoadAppFolder(site.AppFolder(), site.DataFolder());
     app.settings.platform = platform;
+    if (resumable) app.settings.switches["resumableDownloads"] = "true";
     return app;
   }
   static player::PlayerOptions Options() {
