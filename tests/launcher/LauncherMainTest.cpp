@@ -912,6 +912,75 @@ TEST_F(LauncherMainTest, APatchErrorWritesTheLocalManifestOnlyWhenFilesWereVerif
   }
 }
 
+// Operations that find no manifest to work on, called by the game code or
+// reached after a state change, log an error and take their error state.
+TEST_F(LauncherMainTest, OperationsWithoutTheirManifestsLogAnErrorAndTakeTheirErrorState) {
+  struct Case {
+    const char* what;
+    bool resumable;
+    std::function<void(LauncherMain&)> act;
+    LoadState expected;
+    std::string error;  // the error line logged begins with this
+  };
+  const std::vector<ManifestEntry> marked = {{"/", "a.bin", 3, FileMgr::FileState::NeedUpdate}};
+  const Case cases[] = {
+      {"CheckUpdateState with neither manifest", false, [](LauncherMain& l) { l.CheckUpdateState(); },
+       LoadState::LoadServerFilesIniError, "LauncherMain: CheckUpdateState needs the server and the local manifest"},
+      {"CheckUpdateState with only the server manifest", false,
+       [](LauncherMain& l) {
+         Probe::ServerManifest(l) = Manifest(2);
+         l.CheckUpdateState();
+       },
+       LoadState::LoadServerFilesIniError, "LauncherMain: CheckUpdateState needs the server and the local manifest"},
+      {"VerifySavedFile with neither manifest", false, [](LauncherMain& l) { l.VerifySavedFile("/", "a.bin", 3, "u"); },
+       LoadState::LoadPatchError, "LauncherMain: cannot verify /a.bin: no server manifest"},
+      {"a resumable download without the server manifest", true,
+       [&](LauncherMain& l) {
+         Probe::LocalManifest(l) = Manifest(1, marked);
+         l.SetState(LoadState::LoadFiles);
+       },
+       LoadState::LoadPatchError, "LauncherMain: cannot start /a.bin: no server manifest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::AppSettings settings;
+    if (c.resumable) settings.switches["resumableDownloads"] = "true";
+    LauncherMain& launcher = Start(settings);
+    RunToBoundAndHold();
+    Probe::ServerManifest(launcher).reset();
+    Probe::LocalManifest(launcher).reset();
+    Logs().Clear();
+    c.act(launcher);
+    if (State() != c.expected) Step();
+    EXPECT_EQ(State(), c.expected);
+    EXPECT_EQ(Logs().Count(c.error, LogType::Error), 1) << Logs().Dump();
+    EXPECT_EQ(Logs().CountOfType(LogType::Exception), 0) << Logs().Dump();
+  }
+}
+
+// A check started while an engine download is on its way drops the
+// manifests; the file that then arrives cannot be verified: it leaves the
+// store, and the download ends in a patch error.
+TEST_F(LauncherMainTest, AFileArrivingAfterAStateChangeDroppedTheManifestsIsAPatchError) {
+  LauncherMain& launcher = Start();
+  RunToBoundAndHold();
+  testing_support::TempDir cdn;
+  testing_support::WriteFile(cdn.Path() / "AssetsBundles" / "android" / "a.bin", "abc");
+  launcher.m_CdnUrl = "file://" + cdn.Path().string() + "/";
+  Probe::SubDir(launcher) = "AssetsBundles";
+  Probe::LocalManifest(launcher) = Manifest(1, {{"/", "a.bin", 3, FileMgr::FileState::NeedUpdate}});
+  Probe::ServerManifest(launcher) = Manifest(2, {{"/", "a.bin", 3, FileMgr::FileState::None}});
+  launcher.SetState(LoadState::LoadFiles);
+  Step();
+  ASSERT_EQ(State(), LoadState::InLoading);
+  launcher.SetState(LoadState::CheckGameVersion);  // as the game code may
+  ASSERT_GT(RunUntil([&] { return Logs().Count("LauncherMain: cannot verify /a.bin", LogType::Error) > 0; }), 0)
+      << Logs().Dump();
+  EXPECT_TRUE(Logs().Contains("-> LoadPatchError")) << Logs().Dump();
+  EXPECT_FALSE(fs::exists(FileMgr::GetLocalSavePath() + "/a.bin")) << "an unverified file leaves the store";
+  EXPECT_EQ(Logs().CountOfType(LogType::Exception), 0) << Logs().Dump();
+}
+
 // ---- the delayed call -----------------------------------------------------------
 
 TEST_F(LauncherMainTest, DelayCallWaitsOneFrameUpToTwoMillisecondsElseGameTime) {

@@ -526,6 +526,28 @@ TEST_F(LoadingScreenTest, BindingAgainLeavesOneLauncherHandlerPerButtonAndTheTem
   EXPECT_EQ(otherCalls, 0);
 }
 
+TEST_F(LoadingScreenTest, ADialogWithoutItsButtonLeavesTheOthersBoundAndHidden) {
+  Start();
+  RunToCheck();
+  BoundNode("QuitAlert/Quit")->SetName("Gone");
+  const char* const others[] = {"NetWorkAlert/Keepon", "NetWorkAlert/Cancel", "QuitAlert/Cancel", "ForceQuitAlert/Quit"};
+  for (const char* path : others) BoundButton(path).RemoveCodeHandlers();
+  for (const char* dialog : {"NetWorkAlert", "QuitAlert", "ForceQuitAlert"}) BoundNode(dialog)->Activate(true);
+  Logs().Clear();
+
+  Probe::InitLoadingUi(*launcher_);
+  Hold();
+  for (const char* path : others) EXPECT_EQ(BoundButton(path).CodeHandlerCount(), 1u) << path;
+  for (const char* dialog : {"NetWorkAlert", "QuitAlert", "ForceQuitAlert"}) {
+    EXPECT_FALSE(BoundNode(dialog)->IsSelfActive()) << dialog << " is hidden when bound";
+  }
+  EXPECT_EQ(Logs().Count("LauncherMain: the loading screen's dialogs are incomplete: no \"Quit\" under",
+                         engine::LogType::Error),
+            1)
+      << Logs().Dump();
+  EXPECT_EQ(Probe::QuitAlert(*launcher_), BoundNode("QuitAlert")) << "the back key still opens it";
+}
+
 // ---- lines -------------------------------------------------------------------------------
 
 TEST_F(LoadingScreenTest, TheErrorLineIsLoggedAtErrorLevelOnlyWhenTheLogTextIsNotEmpty) {

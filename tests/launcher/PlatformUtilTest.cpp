@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
+#include <string>
 
 #include "launcher/DataComponent.h"
 #include "launcher/PlatformUtil.h"
@@ -73,13 +75,26 @@ TEST(CameraFit, RecordsTheDesignValueOnceAndLeavesFullCameraAlone) {
                   50.0f);
 }
 
+TEST(CameraFit, ACameraWhoseRecordedFovIsNotAFloatIsSkippedWithAWarning) {
+  TestScene scene(Screen(1024, 768));
+  engine::Camera& odd = MakeCamera("Odd", 60.0f);
+  GamePlugin::DataComponent::OnObject(odd.Owner()).AddObject("Fov", std::string("wide"));
+  engine::Camera& main = MakeCamera("Main", 60.0f);
+  EXPECT_NO_THROW(PlatformUtil::AutoFitHorizontalFOV());
+  EXPECT_FLOAT_EQ(odd.fovDegrees, 60.0f);
+  EXPECT_NEAR(main.fovDegrees, 75.18f, 0.01f) << "the other cameras are still fitted";
+  EXPECT_EQ(scene.Logs().Count("PlatformUtil: camera \"Odd\" skipped", engine::LogType::Warning), 1);
+}
+
 TEST(Resolution, FixedAndFitSizes) {
   struct Case {
     int w, h;
     float x, y;
   };
   for (const Case& c : {Case{1920, 1080, 1920, 1080}, Case{2400, 1080, 1920, 1080}, Case{2000, 1080, 2000, 1125},
-                        Case{1024, 768, 1024, 576}, Case{1080, 1920, 1080, 607}, Case{1280, 0, 1280, 720}}) {
+                        Case{1024, 768, 1024, 576}, Case{1080, 1920, 1080, 607}, Case{1280, 0, 1280, 720},
+                        // The quotient of the smallest int by -1 does not fit in an int.
+                        Case{std::numeric_limits<int>::min(), -1, -1, -1}}) {
     const engine::Vector2 r = PlatformUtil::GetFixedResolution(c.w, c.h);
     EXPECT_EQ(r.x, c.x) << c.w << "x" << c.h;
     EXPECT_EQ(r.y, c.y) << c.w << "x" << c.h;

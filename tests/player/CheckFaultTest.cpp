@@ -45,6 +45,7 @@ struct FaultRow {
   std::string line;     // the error line's fixed text ("{cdn}" stands for the CDN's base URL); "" none
   Tail tail;
   std::vector<ExpectedLog> logs;  // further lines; with the error line, every error-level line logged
+  bool resumable = false;         // resumable downloads instead of the engine's
 };
 
 void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
@@ -63,6 +64,17 @@ const ExpectedLog kManifestParseErrors[] = {{LogType::Error, "InitWithString Err
                                             {LogType::Error, "InitWithString exp="}};
 
 void ServeOnConfig(SampleSite& s, std::string body) { s.cdn.SetFault("/qh.json", Fault::Serve(std::move(body))); }
+
+// The server's data the check cannot use: a failed read of the server manifest, with the reason.
+const std::string kServerManifestUnusable = "LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.] Exception:";
+const std::string kLocalManifestMissing = "LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:";
+
+// A manifest text of version 2 with one entry, `entry` being its members.
+std::string OneEntryManifest(const std::string& entry, const std::string& size = "1") {
+  return "{'Size':" + size + ",'VerNum':2,'Files':[{" + entry + "}]}";
+}
+const std::string kSign = "'SI':'0123456789abcdef0123456789abcdef'";
+void ServeManifest(SampleSite& s, const std::string& text) { s.cdn.SetFault(kManifestPath, Fault::Serve(text)); }
 
 const FaultRow kRows[] = {
     {"PackagedConfigMissing", [](SampleSite& s) { s.WritePackage(std::nullopt, kEmptyManifest); },
@@ -101,6 +113,37 @@ const FaultRow kRows[] = {
     {"ServerManifestMalformed", [](SampleSite& s) { s.cdn.SetFault(kManifestPath, Fault::Serve("{'Files': [")); },
      LoadState::LoadServerFilesIniError, 2, "LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.]",
      Tail::None, {kManifestParseErrors[0], kManifestParseErrors[1]}},
+    {"ServerEntryNameIsANumber",
+     [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':5,'SD':'/'," + kSign + ",'ST':0,'SZ':1")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}},
+    {"ServerEntryWithoutSign", [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':'a','SD':'/','ST':0,'SZ':1")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}},
+    {"ServerEntrySizeIsNotAWholeNumber",
+     [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':'a','SD':'/'," + kSign + ",'ST':0,'SZ':1.5")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}},
+    {"ServerManifestSizeIsNotAWholeNumber",
+     [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':'a','SD':'/'," + kSign + ",'ST':0,'SZ':1", "'big'")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}},
+    {"ServerEntryNameLeavesTheStore",
+     [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':'../../evil.txt','SD':'/'," + kSign + ",'ST':0,'SZ':1")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}},
+    {"ServerEntryNameLeavesTheStoreResumable",
+     [](SampleSite& s) { ServeManifest(s, OneEntryManifest("'NM':'../../evil.txt','SD':'/'," + kSign + ",'ST':0,'SZ':1")); },
+     LoadState::LoadServerFilesIniError, 2, kServerManifestUnusable, Tail::ParseMessage, {}, true},
+    {"VersionFileNotAnObject", [](SampleSite& s) { s.cdn.SetFault(kVersionPath, Fault::Serve("[1,2]")); },
+     LoadState::Finished, 0, "", Tail::None,
+     {{LogType::Error, " [读取 资源服务器中的 gameversion.ini 内容失败!] Error:"},
+      {LogType::Error, " [ gameversion.ini ]= [1,2]"}}},
+    {"LocalManifestListsANameTwice",
+     [](SampleSite& s) {
+       s.WriteStoreFile("files.ini", "{'Size':2,'VerNum':0,'Files':[{'NM':'readme.txt','SD':'/'," + kSign +
+                                         ",'ST':0,'SZ':1},{'NM':'readme.txt','SD':'/old/'," + kSign + ",'ST':0,'SZ':1}]}");
+     },
+     LoadState::Finished, 0, kLocalManifestMissing, Tail::RequestError, {}},
+    {"LocalManifestSizeIsAWholeReal", [](SampleSite& s) { s.WriteStoreFile("files.ini", "{'Size':2.048e3,'VerNum':0,'Files':[]}"); },
+     LoadState::Finished, 0, "", Tail::None, {}},
+    {"LocalManifestSizeIsNotANumber", [](SampleSite& s) { s.WriteStoreFile("files.ini", "{'Size':'big','VerNum':0,'Files':[]}"); },
+     LoadState::Finished, 0, "", Tail::None, {{LogType::Error, "files.ini: \"Size\" is \"big\""}}},
     {"VersionFileMissing", [](SampleSite& s) { s.cdn.SetFault(kVersionPath, Fault::Http(404)); },
      LoadState::Finished, 0, "", Tail::None, {{LogType::Error, " [加载 资源服务器中的 gameversion.ini 失败!] Error:"}}},
     {"VersionFileMalformed", [](SampleSite& s) { s.cdn.SetFault(kVersionPath, Fault::Serve("VerNum=2")); },
@@ -132,7 +175,7 @@ class CheckFaultTest : public ::testing::TestWithParam<FaultRow> {
 TEST_P(CheckFaultTest, ReachesItsStateWithItsRetryTimeAndErrorLine) {
   const FaultRow& row = GetParam();
   row.arrange(site_);
-  CheckRun run(site_);
+  CheckRun run(site_, engine::Platform::Android, row.resumable);
   const bool errorState = CheckRun::IsErrorState(row.outcome);
   ASSERT_TRUE(run.StepUntilState(row.outcome, 30)) << "state " << Launcher::ToString(run.State()) << "\n"
                                                    << run.logs.Dump();
@@ -213,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, VersionFileTest,
     ::testing::Values(VersionFileRow{"Missing", Fault::Http(404), 2},
                       VersionFileRow{"Malformed", Fault::Serve("{\"VerNum\": \"one\"}"), 1},
+                      VersionFileRow{"NotAnObject", Fault::Serve("[1,2]"), 1},
                       VersionFileRow{"DigitStrings",
                                      Fault::Serve("{\"VerNum\": \"1\", \"LauncherVerNum\": \"3000\"}"), 1},
                       VersionFileRow{"WithoutLauncherVersion", Fault::Serve("{\"VerNum\": 1}"), 2},

@@ -97,10 +97,11 @@ class CheckRun {
  public:
   static constexpr double kFps = 32;
 
-  CheckRun(const SampleSite& site, engine::Platform platform = engine::Platform::Android)
-      : CheckRun(site, platform, Options()) {}
-  CheckRun(const SampleSite& site, engine::Platform platform, const player::PlayerOptions& options)
-      : player_(App(site, platform), options) {}
+  CheckRun(const SampleSite& site, engine::Platform platform = engine::Platform::Android, bool resumable = false)
+      : CheckRun(site, platform, Options(), resumable) {}
+  CheckRun(const SampleSite& site, engine::Platform platform, const player::PlayerOptions& options,
+           bool resumable = false)
+      : player_(App(site, platform, resumable), options) {}
 
   // The options of a launch whose Run() ends a few frames after the
   // hand-over, at the forced store update, or after `maxSeconds` of clock time.
@@ -156,9 +157,10 @@ class CheckRun {
   std::vector<LoadState> statesSeen;  // the state after each frame
 
  private:
-  static player::AppFolder App(const SampleSite& site, engine::Platform platform) {
+  static player::AppFolder App(const SampleSite& site, engine::Platform platform, bool resumable) {
     player::AppFolder app = player::LoadAppFolder(site.AppFolder(), site.DataFolder());
     app.settings.platform = platform;
+    if (resumable) app.settings.switches["resumableDownloads"] = "true";
     return app;
   }
   static player::PlayerOptions Options() {
