@@ -1,9 +1,11 @@
 // LauncherMain: the download phase — the cellular question, one file at a
 // time through the engine's download object (or a resumable job), the MD5
 // check against the server manifest, the batched manifest writes and both
-// progress bars. A saved file is never left under its final name unverified:
-// saves go through a temporary file, and a file that fails its check is
-// removed from the store at once, so no loader can pick it up.
+// progress bars. A saved file reaches its final name whole (saves go through
+// a temporary file) but before its MD5 check, as a resumable job's file does
+// up to a second before the check sees it; a file that fails its check is
+// removed from the store at once. The loaders use a store file only when the
+// local manifest lists it as verified with its MD5 (GetStoreOrPackagedUrl).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
