@@ -50,8 +50,9 @@ class FileMgr {
   void SetVerNum(std::int32_t ver);
 
   // ---- Writing: the manifest's text form, replacing `path` only once the
-  // whole text is on disk (a new file of GetLocalTempPath(), flushed, renamed
-  // over it; its folder flushed too). A link at `path` is replaced, not followed.
+  // whole text is on disk (a new file of GetLocalTempPath() for the store's
+  // manifest, of the folder + ".tmp" beside any other folder; flushed and
+  // renamed over it; its folder flushed too). A link at `path` is replaced.
   void FlushConfig(const std::string& path) const;
 
   // ---- Entry queries

@@ -4,8 +4,8 @@
 // rename and delete beneath the store resolves there without following a
 // symbolic link (a link where a store file or folder belongs is removed).
 // Saves and the manifest are written whole into a new file of the temporary
-// folder (GetLocalTempPath, beside the store, where no manifest name reaches)
-// and renamed into place, so a failed or interrupted write keeps the previous
+// folder (GetLocalTempPath, beside the store on the same file system, where
+// no manifest name reaches) and renamed into place, so a failed or interrupted write keeps the previous
 // file; the manifest and its folder are flushed to disk as well.
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,18 +70,24 @@ std::string NewTempName(const std::string& folder) {
   return name;
 }
 
+// The temporary folder of files bound for the folder `root`: the store's own
+// (GetLocalTempPath) for the store, else `root` + ".tmp" beside it (writes
+// to other folders: tools, benchmarks). No name inside `root` reaches it.
+std::string TempFolderFor(const std::string& root) {
+  return root == FileMgr::GetLocalSavePath() ? FileMgr::GetLocalTempPath() : root + ".tmp";
+}
+
 // Removes a temporary file after a failure; the failure reported is the first one.
-void DropTempFile(const std::string& name) noexcept {
+void DropTempFile(const std::string& folder, const std::string& name) noexcept {
   try {
-    engine::RemoveFileBeneath(FileMgr::GetLocalTempPath(), name);
+    engine::RemoveFileBeneath(folder, name);
   } catch (const std::exception& e) {
     engine::LogWarning(e.what());
   }
 }
 
-// A new file of the temporary folder holding `bytes`, flushed to disk when `sync`; its name.
-std::string WriteTempFile(std::string_view bytes, bool sync) {
-  const std::string folder = FileMgr::GetLocalTempPath();
+// A new file of the temporary folder `folder` holding `bytes`, flushed to disk when `sync`; its name.
+std::string WriteTempFile(const std::string& folder, std::string_view bytes, bool sync) {
   const std::string name = NewTempName(folder);
   const std::string path = folder + "/" + name;
   engine::FileDescriptor fd = engine::OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
@@ -90,7 +96,7 @@ std::string WriteTempFile(std::string_view bytes, bool sync) {
     if (sync && ::fsync(fd.Get()) != 0) ThrowIo(path, "cannot flush to disk", errno);
     if (::close(fd.Release()) != 0) ThrowIo(path, "cannot close", errno);
   } catch (...) {
-    DropTempFile(name);
+    DropTempFile(folder, name);
     throw;
   }
   return name;
@@ -109,11 +115,12 @@ void SyncFolder(const std::string& folder) {
 // temporary folder, so no reader ever sees it half-written; `sync` also
 // makes it survive a power cut.
 void ReplaceWhole(const std::string& root, const std::string& relative, std::string_view text, bool sync) {
-  const std::string temp = WriteTempFile(text, sync);
+  const std::string folder = TempFolderFor(root);
+  const std::string temp = WriteTempFile(folder, text, sync);
   try {
-    engine::RenameBeneath(FileMgr::GetLocalTempPath(), temp, root, relative);
+    engine::RenameBeneath(folder, temp, root, relative);
   } catch (...) {
-    DropTempFile(temp);
+    DropTempFile(folder, temp);
     throw;
   }
   if (sync) SyncFolder(fs::path(root + "/" + relative).parent_path().string());

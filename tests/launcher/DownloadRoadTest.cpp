@@ -348,6 +348,41 @@ TEST_P(LoopbackRoadTest, AWrongFileIsRemovedAtOnceAndTheWholeCheckRunsAgain) {
   }
 }
 
+// A file under its final name that the local manifest does not list as
+// verified (killed between a resumable job's rename and its check: `ST` 1;
+// or changed since: another MD5) is never run, also when the next launch
+// cannot reach the CDN and skips the update: the packaged copy is read.
+TEST_P(LoopbackRoadTest, AnUnverifiedGameModuleIsNeverRunWhenTheUpdateIsSkipped) {
+  const std::string module = "GameDll.dll.bytes";
+  struct Case {
+    const char* what;
+    bool marked;  // listed with ST 1; else ST 0 with the right module's MD5
+  };
+  for (const Case& c : {Case{"listed with ST 1", true}, Case{"another MD5", false}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = NextDataFolder();
+    ASSERT_TRUE(Start(data)->RunToFinished()) << LogTail();
+    const fs::path store = road::Store(data);
+    testing_support::WriteFile(store / module, "a wrong file under the game module's name");
+    if (c.marked) {
+      FileMgr local;
+      ASSERT_TRUE(local.InitWithString(testing_support::ReadFile(store / "files.ini")));
+      local.SetFileState("/", module, FileMgr::FileState::NeedUpdate);
+      local.FlushConfig((store / "files.ini").string());
+    }
+    cdn_.SetFault("/qh.json", Fault::Http(503));
+    logs_.Clear();
+    auto launch = Start(data);
+    ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+    launch->RunFor(1);  // the hand-over's reads
+    cdn_.ClearFaults();
+    EXPECT_FALSE(logs_.Contains("Load Raw From Path  file:///" + (store / module).string())) << LogTail();
+    EXPECT_TRUE(logs_.Contains("Load Raw From Path  jar:file://")) << LogTail();
+    EXPECT_EQ(logs_.Count("LauncherMain: [" + (store / module).string() + "] ", LogType::Warning), 1) << LogTail();
+    EXPECT_FALSE(logs_.Contains("LLLLLLLLLLLLLoad Raw Class MainBehaviour OK")) << "no game module was run";
+  }
+}
+
 TEST_P(LoopbackRoadTest, AStalledFileTimesOutAndIsFetchedAgain) {
   const std::string name = "music.bank";
   const double limit = Resumable() ? 30 : 120;

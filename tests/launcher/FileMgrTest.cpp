@@ -98,7 +98,7 @@ TEST_F(FileMgrTest, NamesNeedingEscapesWriteAReadableManifest) {
 }
 
 TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
-  const std::string path = dir.File("store/files.ini");
+  const std::string path = FileMgr::GetLocalSavePathOfFilesIni();
   WriteFile(path, "old manifest");
   const FileMgr unreadable = Manager("{'Size':0,'VerNum':1,'Files':[{'NM':'a','SD':'/','SI':'s',"
                                      "'ST':'x','SZ':1}]}");
@@ -115,7 +115,7 @@ TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
 
   Manager("").FlushConfig(path);  // and a write that succeeds leaves no temporary file
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("store"))) {
+  for (const auto& entry : std::filesystem::directory_iterator(Store())) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"files.ini"});

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/hotupdate/SystemModules.h"
+#include "tests/launcher/LauncherMainProbe.h"
 #include "tests/launcher/LuaHostTesting.h"
 #include "tests/launcher/StoreTesting.h"
 #include "tests/testing/AppPackage.h"
@@ -120,7 +123,7 @@ class HandOverTest : public ::testing::Test {
   // Writes the package, puts a launcher and the Lua host (or a recorder) on
   // "Launcher", runs the launcher's first frame, then enters ReflectionDll
   // with a clear log and runs every routine out.
-  void HandOver(bool withLuaHost = false) {
+  void HandOver(bool withLuaHost = false, const std::function<void(LauncherMain&)>& beforeHandOver = {}) {
     testing_support::AppPackage package;
     for (const auto& [file, content] : packaged_) package.Add("assets/BundleDB/" + file, content);
     package.Write(engine::Application::DataFolder());
@@ -136,6 +139,7 @@ class HandOverTest : public ::testing::Test {
     launcher_->StopAllRoutines();  // the background loading of the first frame
     Logs().Clear();
     LauncherMain::s_assetDatas["left over"] = {1, 2, 3};  // nothing survives the hand-over
+    if (beforeHandOver) beforeHandOver(*launcher_);
     launcher_->SetState(LoadState::ReflectionDll);
     ASSERT_TRUE(lua_host_testing::RunRoutinesOut(*scene_)) << Logs().Dump();
     EXPECT_EQ(launcher_->GetState(), LoadState::Finished);
@@ -226,6 +230,92 @@ TEST_F(HandOverTest, TheScriptBundleIsReadFromTheStoreBeforeThePackage) {
         << Logs().Dump();
     EXPECT_EQ(Logs().Count(c.ran, LogType::Log), 1) << Logs().Dump();
     EXPECT_EQ(Logs().Count("main from"), 1);
+  }
+}
+
+// ---- only verified store files are used -------------------------------------------------
+
+// A store copy is read only when the local manifest (the launcher's copy once
+// a check has read it, else the stored "files.ini") lists it with `ST` 0 and
+// the file's MD5 as its `SI`; otherwise the packaged copy, with a warning.
+TEST_F(HandOverTest, AStoreCopyThatIsNotListedAsVerifiedIsNeverLoaded) {
+  using lua_host_testing::Module;
+  using lua_host_testing::ScriptBundle;
+  enum class Listing { Verified, NotVerified, WrongSign, Unlisted, NoManifest, VerifiedOnDiskNotInMemory };
+  struct Case {
+    const char* what;
+    Listing listing;
+  };
+  const Case cases[] = {{"listed as verified", Listing::Verified},
+                        {"listed with ST 1", Listing::NotVerified},
+                        {"listed with ST 0 and another MD5", Listing::WrongSign},
+                        {"not listed", Listing::Unlisted},
+                        {"no local manifest", Listing::NoManifest},
+                        {"verified on disk, marked in the launcher's copy", Listing::VerifiedOnDiskNotInMemory}};
+  const std::string storeScripts = ScriptBundle({Module("main", "print('main from the store')")});
+  const std::string packagedScripts = ScriptBundle({Module("main", "print('main from the package')")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewScene();
+    // The store's game module is garbage that fails to load: loaded, it logs "Raw Load Exception:".
+    const std::string wrongModule = "a wrong file under the final name";
+    packaged_["luasrc.orbel"] = packagedScripts;
+    if (c.listing != Listing::Unlisted) {
+      const int state = c.listing == Listing::NotVerified ? 1 : 0;
+      const std::optional<std::string> sign =
+          c.listing == Listing::WrongSign ? std::optional<std::string>("0123456789abcdef0123456789abcdef") : std::nullopt;
+      store_testing::PutInStore(kGameFile, wrongModule, state, sign);
+      store_testing::PutInStore("luasrc.orbel", storeScripts, state, sign);
+    }
+    store_testing::PutInStore("other.bin", "makes a manifest of the unlisted case");
+    if (c.listing == Listing::Unlisted) {
+      testing_support::WriteFile(FileMgr::GetLocalSavePath() + "/" + kGameFile, wrongModule);
+      testing_support::WriteFile(FileMgr::GetLocalSavePath() + "/luasrc.orbel", storeScripts);
+    }
+    if (c.listing == Listing::NoManifest) std::filesystem::remove(FileMgr::GetLocalSavePathOfFilesIni());
+    HandOver(true, [&](LauncherMain& launcher) {
+      if (c.listing != Listing::VerifiedOnDiskNotInMemory) return;
+      auto inMemory = std::make_shared<FileMgr>();
+      ASSERT_TRUE(inMemory->InitWithString(testing_support::ReadFile(FileMgr::GetLocalSavePathOfFilesIni())));
+      inMemory->SetStateForAll(FileMgr::FileState::NeedUpdate);
+      Launcher::LauncherMainProbe::LocalManifest(launcher) = inMemory;
+    });
+    const bool fromStore = c.listing == Listing::Verified;
+    EXPECT_EQ(ReadAddresses().front(), fromStore ? StoreUrl(kGameFile) : PackageUrl(kGameFile));
+    EXPECT_EQ(Logs().Count("Raw Load Exception:", LogType::Error), fromStore ? 1 : 0) << Logs().Dump();
+    EXPECT_EQ(Logs().Count(fromStore ? "main from the store" : "main from the package", LogType::Log), 1)
+        << Logs().Dump();
+    for (const std::string file : {kGameFile, "luasrc.orbel"}) {
+      EXPECT_EQ(Logs().Count("LauncherMain: [" + FileMgr::GetLocalSavePath() + "/" + file + "] ", LogType::Warning),
+                fromStore ? 0 : 1)
+          << Logs().Dump();
+    }
+    EXPECT_EQ(Logs().Count(": the packaged copy is used", LogType::Warning), fromStore ? 0 : 2);
+  }
+}
+
+// Anything but a regular file under a module's name counts as no file, and
+// looking at it never stops the hand-over before "StartLoadLua".
+TEST_F(HandOverTest, ALinkLoopOrAFolderUnderAModulesNameCountsAsNoFile) {
+  using lua_host_testing::Module;
+  using lua_host_testing::ScriptBundle;
+  for (const bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "a link loop" : "a folder");
+    NewScene();
+    packaged_["luasrc.orbel"] = ScriptBundle({Module("main", "print('main from the package')")});
+    std::filesystem::create_directories(FileMgr::GetLocalSavePath());
+    for (const std::string file : {kGameFile, "luasrc.orbel"}) {
+      const std::filesystem::path path = FileMgr::GetLocalSavePath() + "/" + file;
+      if (loop) {
+        std::filesystem::create_symlink(path, path);
+      } else {
+        std::filesystem::create_directories(path / "inside");
+      }
+    }
+    HandOver(true);
+    EXPECT_EQ(ReadAddresses().front(), PackageUrl(kGameFile));
+    EXPECT_NE(EntryComponent(LauncherMain::s_MainBhvObj.Get()), nullptr) << Logs().Dump();
+    EXPECT_EQ(Logs().Count("main from the package", LogType::Log), 1) << "StartLoadLua was sent\n" << Logs().Dump();
   }
 }
 

@@ -170,14 +170,16 @@ class LoadingScreenTest : public ::testing::Test {
 
   // A new engine on the sample start-up scene with an app package holding
   // `packaged` (names under "assets/BundleDB/") and a local store holding
-  // `local`; no frame has run yet.
-  LauncherMain& Start(const Files& packaged = {}, const Files& local = {}, engine::AppSettings settings = {}) {
+  // `local`, listed in its "files.ini" with `localState` and their MD5 (or
+  // `localSign`); no frame has run yet.
+  LauncherMain& Start(const Files& packaged = {}, const Files& local = {}, engine::AppSettings settings = {},
+                      int localState = 0, const std::optional<std::string>& localSign = std::nullopt) {
     scene_.reset();
     scene_ = std::make_unique<TestScene>(std::move(settings));
     testing_support::AppPackage package;
     for (const auto& [name, bytes] : packaged) package.Add("assets/BundleDB/" + name, bytes);
     if (!packaged.empty()) package.Write(engine::Application::DataFolder());  // none: no package at all
-    for (const auto& [name, bytes] : local) store_testing::PutInStore(name, bytes);
+    for (const auto& [name, bytes] : local) store_testing::PutInStore(name, bytes, localState, localSign);
     engine::LoadSceneFile((examples::SourceFolder() / "app" / "scene.json").string());
     sceneCopy_ = SceneObject::Find("launcherui");
     SceneObject* object = SceneObject::Find("Launcher");
@@ -319,6 +321,32 @@ TEST_F(LoadingScreenTest, ALocalBundleIsPreferredToThePackagedOne) {
     Step();  // the scene copy goes at the end of the frame it was destroyed in
     EXPECT_EQ(RootsNamed("launcherui"), std::vector<SceneObject*>{&Bound()}) << "the scene copy is replaced";
     EXPECT_EQ(Probe::Tip(*launcher_), BoundNode("Loading/TipStr")->Get<engine::Text>());
+  }
+}
+
+// A local bundle is used only when the stored "files.ini" lists it with
+// `ST` 0 and its MD5: a first launch has read no manifest yet.
+TEST_F(LoadingScreenTest, ALocalBundleThatIsNotListedAsVerifiedIsNotUsed) {
+  struct Case {
+    const char* what;
+    int state;
+    std::optional<std::string> sign;  // none: the file's MD5
+  };
+  const Case cases[] = {{"listed with ST 1", 1, std::nullopt},
+                        {"listed with ST 0 and another MD5", 0, "0123456789abcdef0123456789abcdef"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Files local{{"bgloading.orbel", BackgroundBundle("bg-local")}, {"launcherui.orbel", PanelBundle("ui-local")}};
+    Start(PackagedBundles(), local, {}, c.state, c.sign);
+    RunToCheck();
+    const std::vector<SceneObject*> placed = ChildrenNamed(Background(), "BgLoading");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(SpriteOf(placed[0]), "bg-packaged");
+    EXPECT_EQ(SpriteOf(BoundNode("Background")), "ui-packaged");
+    for (const std::string name : {"bgloading.orbel", "launcherui.orbel"}) {
+      EXPECT_EQ(Logs().Count("LauncherMain: [" + LocalFile(name) + "] ", LogType::Warning), 1) << Logs().Dump();
+    }
+    EXPECT_EQ(Logs().Count(": the packaged copy is used", LogType::Warning), 2);
   }
 }
 

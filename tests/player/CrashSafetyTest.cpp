@@ -3,8 +3,8 @@
 // (half of them at the first change of the store after a random delay, so
 // that many land while a file is written) and started again, many times;
 // then one run may finish. Between kills no
-// file of the store may be half-written under its final name, and the local
-// manifest must parse; at the end the store holds the release exactly. Each
+// file of the store may be half-written under its final name (in resumable
+// mode: no file that the launcher would load), and the local manifest must parse; at the end the store holds the release exactly. Each
 // run that finished before its kill is followed by a new release, so that
 // later runs have something to download again, and now and then a release
 // comes out while a download is half done. Set STARTSHELL_CRASH_SEED to
@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "launcher/FileMgr.h"
+#include "launcher/LauncherMain.h"
+#include "platform/engine/Application.h"
 #include "platform/json/Json.h"
 #include "tests/player/CheckRun.h"
 
@@ -180,10 +182,19 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
   }
   fs::path LogOf(int run) const { return site_.temp.Path() / ("run-" + std::to_string(run) + ".log"); }
 
+  // Whether the launcher would load the store's `name` (rather than the packaged copy).
+  bool LoadedFromStore(const std::string& name) const {
+    engine::AppSettings settings;
+    settings.persistentDataPath = site_.DataFolder().string();
+    engine::Application::Configure(settings);
+    return Launcher::LauncherMain::GetStoreOrPackagedUrl(name).starts_with(Launcher::LauncherMain::GetLocalFileHost());
+  }
+
   // What is wrong with the store now: a manifest that does not parse, or a
   // file under its final name that is no whole copy of a file the server
   // published. A resumable download renames its partial file before checking
-  // it, so there only the files that the manifest records as done count.
+  // it, so there only the files that the launcher would load count: those the
+  // local manifest lists as done with their MD5.
   std::vector<std::string> StoreProblems() const {
     std::vector<std::string> problems;
     const fs::path store = site_.Store();
@@ -202,10 +213,7 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
         problems.push_back(name + ": not a file of any release");
         continue;
       }
-      if (GetParam().resumable) {
-        const auto recorded = local.GetConfig() ? local.GetFile("/", name) : engine::json::NodePtr();
-        if (!recorded || recorded->Get("ST")->AsInt() != 0) continue;
-      }
+      if (GetParam().resumable && !LoadedFromStore(name)) continue;
       if (!versions->second.contains(Md5(entry.path()))) problems.push_back(name + ": half-written");
     }
     return problems;

@@ -1,0 +1,132 @@
+// The file operations confined beneath a folder, by the kernel's resolution
+// (openat2) and by the per-part walk of kernels without it: planted links are
+// removed where the operations create and never followed, nothing outside
+// the root changes, and paths that could leave the root are refused.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
+#include "tests/testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+class FilesBeneathTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    engine::ResolveByWalkForTesting(GetParam());
+    WriteFile(Outside() / "victim", "outside");
+    fs::create_directories(Root());
+  }
+  void TearDown() override { engine::ResolveByWalkForTesting(false); }
+
+  fs::path Root() const { return temp_.Path() / "root"; }
+  fs::path Outside() const { return temp_.Path() / "outside"; }
+  std::string RootText() const { return Root().string(); }
+  // The outside folder holds its one file, unchanged.
+  void ExpectOutsideUntouched() const {
+    EXPECT_EQ(ReadFile(Outside() / "victim"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Outside()), fs::directory_iterator()), 1);
+  }
+  static void Write(const engine::FileDescriptor& fd, const std::string& bytes) {
+    ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  testing_support::TempDir temp_;
+};
+
+TEST_P(FilesBeneathTest, CreatingRemovesALinkWhereAFolderOrTheFileBelongsAndNeverFollowsIt) {
+  struct Case {
+    const char* link;    // planted beneath the root
+    bool toFolder;       // to the outside folder, else to the outside file
+    const char* written; // the file then opened for writing
+  };
+  const Case cases[] = {{"x", true, "x/y.bin"},
+                        {"a/b", true, "a/b/c/d.bin"},
+                        {"x", false, "x"},
+                        {"x.download", false, "x.download"},
+                        {"x", false, "x/y.bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    fs::remove_all(Root());
+    fs::create_directories((Root() / c.link).parent_path());
+    fs::create_symlink(c.toFolder ? Outside() : Outside() / "victim", Root() / c.link);
+    Write(engine::OpenFileBeneath(RootText(), c.written, O_WRONLY | O_CREAT | O_TRUNC), "inside");
+    ExpectOutsideUntouched();
+    EXPECT_FALSE(fs::is_symlink(Root() / c.link));
+    EXPECT_EQ(ReadFile(Root() / c.written), "inside");
+  }
+}
+
+TEST_P(FilesBeneathTest, OpeningWithoutCreatingFailsOnALinkInsteadOfFollowingIt) {
+  fs::create_symlink(Outside(), Root() / "x");
+  fs::create_symlink(Outside() / "victim", Root() / "y");
+  EXPECT_THROW(engine::OpenFileBeneath(RootText(), "x/victim", O_RDWR), engine::IoError);
+  EXPECT_THROW(engine::OpenFileBeneath(RootText(), "y", O_RDWR), engine::IoError);
+  EXPECT_TRUE(fs::is_symlink(Root() / "x"));
+  ExpectOutsideUntouched();
+}
+
+TEST_P(FilesBeneathTest, FoldersRenamesAndDeletesStayBeneathTheRoot) {
+  fs::create_symlink(Outside(), Root() / "made");
+  engine::MakeFoldersBeneath(RootText(), "made/deeper");
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(Root() / "made")));
+  EXPECT_TRUE(fs::is_directory(Root() / "made/deeper"));
+
+  // A rename into a folder that is a link, and over a link: both links go.
+  fs::create_symlink(Outside(), Root() / "to");
+  fs::create_symlink(Outside() / "victim", Root() / "over");
+  WriteFile(Root() / "one", "one");
+  WriteFile(Root() / "two", "two");
+  engine::RenameBeneath(RootText(), "one", RootText(), "to/one");
+  engine::RenameBeneath(RootText(), "two", RootText(), "over", false);
+  EXPECT_EQ(ReadFile(Root() / "to/one"), "one");
+  EXPECT_EQ(ReadFile(Root() / "over"), "two");
+  EXPECT_FALSE(fs::is_symlink(Root() / "over"));
+
+  // Without replacing, a file already there stays and the rename fails.
+  WriteFile(Root() / "three", "three");
+  EXPECT_THROW(engine::RenameBeneath(RootText(), "three", RootText(), "over", false), engine::IoError);
+  EXPECT_EQ(ReadFile(Root() / "over"), "two");
+
+  // A delete through a link on the way finds nothing; a link itself is deleted, not its target.
+  fs::create_symlink(Outside(), Root() / "gone");
+  fs::create_symlink(Outside() / "victim", Root() / "link");
+  EXPECT_FALSE(engine::RemoveFileBeneath(RootText(), "gone/victim"));
+  EXPECT_TRUE(engine::RemoveFileBeneath(RootText(), "link"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Root() / "link")));
+  EXPECT_FALSE(engine::RemoveFileBeneath(RootText(), "made"));  // folders stay
+  ExpectOutsideUntouched();
+}
+
+TEST_P(FilesBeneathTest, PathsThatCouldLeaveTheRootAreRefusedNamingThePath) {
+  for (const char* path : {"../outside/victim", "/etc/passwd", "a//b", "./a", "a/..", "", "a/"}) {
+    SCOPED_TRACE(path);
+    try {
+      engine::OpenFileBeneath(RootText(), path, O_WRONLY | O_CREAT);
+      ADD_FAILURE() << "not refused";
+    } catch (const engine::IoError& e) {
+      EXPECT_NE(std::string(e.what()).find("FILES: [" + RootText()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("not a path inside the folder"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(engine::OpenFileBeneath(RootText(), std::string("a\0b", 3), O_WRONLY | O_CREAT), engine::IoError);
+  ExpectOutsideUntouched();
+  EXPECT_TRUE(fs::is_empty(Root()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, FilesBeneathTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& walk) {
+                           return walk.param ? std::string("PerPartWalk") : std::string("Openat2");
+                         });
+
+}  // namespace
