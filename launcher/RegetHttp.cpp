@@ -23,7 +23,7 @@
 namespace Launcher {
 namespace {
 
-constexpr std::size_t kReadSize = 1024;
+constexpr std::size_t kReadSize = 1024;  // what a job stopped before its reply still takes
 constexpr std::size_t kWriteBufferSize = 1048576;
 constexpr std::chrono::milliseconds kTimeout{30000};
 
@@ -193,7 +193,7 @@ bool RegetHttp::Take(Fetch& f, std::FILE* file, const char* data, std::size_t si
     at += n;
   }
   f.have += static_cast<std::int64_t>(size);
-  m_BytesReceived.store(m_BytesReceived.load() + static_cast<std::int64_t>(size));
+  m_BytesReceived.fetch_add(static_cast<std::int64_t>(size));
   if (f.total > 0) {
     m_Progress.store(f.have >= f.total ? 100.0f : static_cast<float>(f.have * 100) / static_cast<float>(f.total));
   }

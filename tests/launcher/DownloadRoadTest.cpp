@@ -615,9 +615,15 @@ TEST_P(StreamedRoadTest, ABodyReachesItsFinalNameOnlyOnceItsSignMatched) {
 // The store's temporary file fails while the body comes in: a patch error
 // with the save's error line; once it can be written, the download completes.
 TEST_P(StreamedRoadTest, AStoreThatCannotTakeTheBodyIsAPatchError) {
-  const std::string name = "music.bank";  // the only file over 1 MiB
+  const std::string name = "music.bank";
+  const std::int64_t limitBytes = server_->GetFileSizeFromConfig("/", name) - 1;
+  for (const std::string& other : Files()) {
+    if (other != name) {
+      ASSERT_LT(server_->GetFileSizeFromConfig("/", other), limitBytes) << other;
+    }
+  }
   {
-    const FileSizeLimit limit(1048576);
+    const FileSizeLimit limit(static_cast<rlim_t>(limitBytes));
     auto launch = Start();
     ASSERT_TRUE(launch->RunUntil([&] { return launch->State() == LoadState::LoadPatchError; }, 120)) << LogTail();
     EXPECT_THAT(launch->ErrorLine(), testing::StartsWith("SaveFile Error : /" + name + " Exp=")) << LogTail();
