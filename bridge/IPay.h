@@ -1,6 +1,6 @@
 // IPay: the entry points of three web-payment routes. It only logs: the
-// pay-URL service is an abandoned pay channel, and the WeChat and Alipay
-// payments hand their URL to the adapter's hooks, which do nothing. The
+// pay-URL service is an abandoned pay channel, and OnWxPay and OnAliPay
+// hand their URL to the adapter's hooks of the same names, which do nothing. The
 // native side reports results by "IPayResultCallback" and "WxPayResultCallback".
 #pragma once
 

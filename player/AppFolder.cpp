@@ -23,7 +23,7 @@ engine::NetworkReachability ParseNetwork(const std::string& name) {
   throw engine::FormatError("PLAYER: network \"" + name + "\": NotReachable, Cellular or LocalArea expected");
 }
 
-void ApplySettings(const engine::json::Node& s, engine::AppSettings& out) {
+void ApplySettings(const engine::json::Node& s, engine::AppSettings& out, engine::native::NativeScript& native) {
   if (auto v = s.Find("platform")) out.platform = ParsePlatform(v->AsString());
   if (auto v = s.Find("identifier")) out.identifier = v->AsString();
   if (auto v = s.Find("version")) out.version = v->AsString();
@@ -36,6 +36,7 @@ void ApplySettings(const engine::json::Node& s, engine::AppSettings& out) {
       out.switches[name] = engine::json::TextOf(value);
     }
   }
+  if (auto v = s.Find("native")) native = engine::native::ReadNativeScript(*v);
   if (out.screenWidth <= 0 || out.screenHeight <= 0) {
     throw engine::FormatError("PLAYER: the screen size must be positive");
   }
@@ -53,7 +54,7 @@ AppFolder LoadAppFolder(const std::filesystem::path& root, const std::filesystem
   const auto settingsFile = app.root / "settings.json";
   if (std::filesystem::exists(settingsFile)) {
     try {
-      ApplySettings(*engine::json::Parse(engine::ReadWholeFile(settingsFile)), app.settings);
+      ApplySettings(*engine::json::Parse(engine::ReadWholeFile(settingsFile)), app.settings, app.native);
     } catch (const engine::Error& e) {
       throw engine::FormatError("PLAYER: [" + settingsFile.string() + "] " + e.what());
     }

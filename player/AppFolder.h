@@ -1,14 +1,16 @@
 // AppFolder: what the player runs — the start-up scene ("scene.json"), the
 // app package ("package.apk", a zip of assets/...), the persistent data
 // folder ("persistent/" unless given) and the run's settings
-// ("settings.json": platform, identifier, version, screen, network, and
-// "switches", e.g. {"resumableDownloads": true}).
+// ("settings.json": platform, identifier, version, screen, network,
+// "switches", e.g. {"resumableDownloads": true}, and "native", the scripted
+// native side: see platform/native/NativeScript.h and the README).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "platform/engine/Application.h"
+#include "platform/native/NativeScript.h"
 
 namespace player {
 
@@ -16,6 +18,7 @@ struct AppFolder {
   std::filesystem::path root;
   std::filesystem::path scene;
   engine::AppSettings settings;
+  engine::native::NativeScript native;  // the scripted native side of the run
 };
 
 // Reads the app folder; throws engine::IoError / engine::FormatError with

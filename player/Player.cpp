@@ -10,6 +10,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/native/NativeMessages.h"
+#include "platform/native/NativeSide.h"
 #include "platform/net/NetService.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -45,6 +47,13 @@ Player::Player(const AppFolder& app, PlayerOptions options)
     clock_ = std::make_unique<engine::RealClock>();
   }
   engine_ = std::make_unique<engine::Engine>(*clock_);
+  // The scripted native side answers from the first frame; each call into it is one line.
+  engine::native::NativeSide::Configure(app.native);
+  engine::native::NativeMessages::Start();
+  engine::native::NativeSide::SetCallObserver([](const engine::native::NativeCall& call) {
+    std::printf("native: %s\n", call.Describe().c_str());
+    std::fflush(stdout);
+  });
   logCallback_ = engine::AddLogCallback(
       [this](const std::string& message, const std::string&, engine::LogType type) { watch_.Note(message, type); });
   engine::LoadSceneFile(app.scene.string());
@@ -52,6 +61,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
 
 Player::~Player() {
   engine_.reset();
+  engine::native::NativeSide::SetCallObserver(nullptr);
   engine::RemoveLogCallback(logCallback_);
 }
 

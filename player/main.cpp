@@ -152,8 +152,14 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
       fs::directory_iterator(examples::ReleaseFolder(cdn)), fs::directory_iterator())) - 2;
 
   int luaMainRuns = 0;  // the sample scripts' main says so when it runs
+  int gameLogins = 0;    // the sample game module got its login result through the channel bridge
+  int gamePays = 0;      // and its pay result
+  bool tokenShown = false;
   const int watch = engine::AddLogCallback([&](const std::string& message, const std::string&, engine::LogType) {
     if (message.starts_with("[main] main.lua ran")) ++luaMainRuns;
+    if (message.starts_with("GameDll.MainBehaviour: OnMessageLoginResult {'uid':'10001','token':'***'")) ++gameLogins;
+    if (message == "GameDll.MainBehaviour: OnMessagePayResult {\"result\":\"true\"}") ++gamePays;
+    if (message.find("sample-login-token") != std::string::npos) tokenShown = true;
   });
   std::printf("\n== launch 1: a fresh install of release 1\n");
   const player::RunReport first = Launch(c, commandLine);
@@ -176,6 +182,8 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
   ok &= Expect(third.GetVerdict() == Verdict::Updated && third.files == 1, "launch 3 updated just the changed file");
   ok &= Expect(first.ExitCode() == 0 && second.ExitCode() == 0 && third.ExitCode() == 0 && luaMainRuns == 3,
                "every launch attached the game's entry component, ran the Lua main and would exit 0");
+  ok &= Expect(gameLogins == 3 && gamePays == 3 && !tokenShown,
+               "every launch's game module logged in and paid through the channel bridge, no token in the log");
   ok &= Expect(StoreHoldsRelease(examples::ReleaseFolder(cdn), fs::path(c.data) / "BundleDB"),
                "the store holds release 2, every file with the server's sign");
   if (keep.empty()) {

@@ -1,11 +1,33 @@
-// The sample entry component: one log line per hook and per result message.
+// The sample entry component: one log line per hook and per result message,
+// and at its first frame a login, the role data and a pay through the
+// channel router.
 #include "examples/gamedll/MainBehaviour.h"
 
+#include "bridge/ChannelPort.h"
+#include "launcher/ChannelConfig.h"
+#include "launcher/LauncherMain.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
 namespace GameDll {
 namespace {
+
+constexpr const char* kRole =
+    R"({"yuanbao":"120","playerid":"10001","lv":"1","name":"sample","createtimetick":"1700000000",)"
+    R"("sex":"1","ladder":"0","state":"enterServer"})";
+constexpr const char* kOrder =
+    R"({"buyItemIdString":"60","productName":"60 gems","productDesc":"a sample order","extReserved":"",)"
+    R"("price":6,"notifyUrl":"","requestId":"sample-order-1"})";
+
+// The login text with the token's value shown as "***": a token stays out of the log.
+std::string MaskToken(const std::string& text) {
+  static const std::string kToken = "'token':'";
+  const std::size_t start = text.find(kToken);
+  if (start == std::string::npos) return text;
+  const std::size_t value = start + kToken.size();
+  const std::size_t end = text.find('\'', value);
+  return text.substr(0, value) + "***" + (end == std::string::npos ? "'" : text.substr(end));
+}
 
 void Report(std::string_view what, std::string_view text = {}) {
   std::string line = "GameDll.MainBehaviour: ";
@@ -28,7 +50,7 @@ const engine::ReceiverTable& MainBehaviour::Receivers() const {
   return table;
 }
 
-void MainBehaviour::OnMessageLoginResult(const std::string& text) { Report("OnMessageLoginResult", text); }
+void MainBehaviour::OnMessageLoginResult(const std::string& text) { Report("OnMessageLoginResult", MaskToken(text)); }
 void MainBehaviour::OnMessageLoginOutResult(const std::string& text) { Report("OnMessageLoginOutResult", text); }
 void MainBehaviour::OnMessagePayResult(const std::string& text) { Report("OnMessagePayResult", text); }
 void MainBehaviour::OnJiaoxunMicroCommunityResult(const std::string& text) {
@@ -43,6 +65,14 @@ void MainBehaviour::OnJiaoxunSdkStartFuncResult(const std::string& text) {
 
 void MainBehaviour::Created() { Report("created on", engine::SceneObject::Describe(&Owner())); }
 
-void MainBehaviour::FirstFrame() { Report("first frame on", engine::SceneObject::Describe(&Owner())); }
+void MainBehaviour::FirstFrame() {
+  Report("first frame on", engine::SceneObject::Describe(&Owner()));
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  ChannelPort* port = launcher ? launcher->Owner().Get<ChannelPort>() : nullptr;
+  if (!port) return Report("no channel router on the launcher object");
+  port->OnCmdLogin(Launcher::ChannelConfig::CHANNEL_ID);
+  port->OnCmdSetPlayerData(kRole);
+  port->OnCmdPay(kOrder);
+}
 
 }  // namespace GameDll

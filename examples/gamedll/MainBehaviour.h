@@ -1,6 +1,8 @@
 // GameDll::MainBehaviour: the sample game module's entry component, which
 // the launcher attaches to the game's entry object. It logs its creation,
-// its first frame and every result message it receives, with the message's text.
+// its first frame and every result message it receives, with the message's
+// text (a login token masked). At its first frame it logs in through the
+// channel router, sends its role data and pays for a sample order.
 #pragma once
 
 #include <string>

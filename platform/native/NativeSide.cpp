@@ -53,7 +53,6 @@ void NativeSide::Configure(NativeScript script) {
   S().script = std::move(script);
   S().calls.clear();
   S().pending.clear();
-  S().listener.clear();
 }
 
 const NativeScript& NativeSide::Script() { return S().script; }

@@ -31,7 +31,8 @@ using CallObserver = std::function<void(const NativeCall& call)>;
 
 class NativeSide {
  public:
-  // Replaces the script and clears the record of calls.
+  // Replaces the script and clears the record of calls and the answers not
+  // yet due (the SDK's listener stays: it belongs to the running scene).
   static void Configure(NativeScript script);
   static const NativeScript& Script();
 

@@ -1,13 +1,12 @@
 #include "tests/bridge/BridgeScene.h"
 
+#include <utility>
+
 #include "launcher/ChannelConfig.h"
 #include "launcher/LauncherMain.h"
 #include "platform/native/NativeSide.h"
 
-#include <utility>
-
 namespace bridge_testing {
-
 namespace {
 
 template <std::size_t... I>

@@ -68,7 +68,9 @@ TEST(ModuleTest, EntryComponentLogsItsHooksAndEveryResultMessage) {
       {"OnJiaoxunSdkStartFuncResult", "started"}};
   for (const auto& [message, text] : messages) {
     entry.SendMessage(message, text);
-    const std::string line = "GameDll.MainBehaviour: " + message + (text.empty() ? "" : " " + text);
+    // The sample masks the login token in its log line.
+    const std::string shown = message == "OnMessageLoginResult" ? "{'uid':'7','token':'***','userName':'u','channelType':'3'}" : text;
+    const std::string line = "GameDll.MainBehaviour: " + message + (shown.empty() ? "" : " " + shown);
     EXPECT_EQ(scene.Logs().Count(line, engine::LogType::Log), 1) << message << "\n" << scene.Logs().Dump();
   }
   EXPECT_EQ(scene.Logs().CountOfType(engine::LogType::Error), 0) << scene.Logs().Dump();
