@@ -6,17 +6,23 @@
 namespace engine {
 namespace {
 
+// Keys and pointer buttons share one table of codes, buttons after the keys.
+using Code = int;
+constexpr Code kFirstButton = 1000;
+Code CodeOf(Key key) { return static_cast<Code>(key); }
+Code CodeOf(PointerButton button) { return kFirstButton + static_cast<Code>(button); }
+
 struct Event {
   enum Kind { Press, Release } kind;
-  Key key;
+  Code key;
 };
 
 struct InputState {
-  std::set<Key> held, down, up;
+  std::set<Code> held, down, up;
   float wheel = 0;
   PointerPosition pointer;
   std::vector<Event> queued;
-  std::vector<Key> releaseNext;  // taps release on the frame after the press
+  std::vector<Code> releaseNext;  // taps release on the frame after the press
   float queuedWheel = 0;
   std::optional<PointerPosition> queuedPointer;
 };
@@ -28,18 +34,29 @@ InputState& State() {
 
 }  // namespace
 
-bool Input::IsHeld(Key key) { return State().held.count(key) > 0; }
-bool Input::WentDown(Key key) { return State().down.count(key) > 0; }
-bool Input::WentUp(Key key) { return State().up.count(key) > 0; }
+bool Input::IsHeld(Key key) { return State().held.count(CodeOf(key)) > 0; }
+bool Input::WentDown(Key key) { return State().down.count(CodeOf(key)) > 0; }
+bool Input::WentUp(Key key) { return State().up.count(CodeOf(key)) > 0; }
+bool Input::IsHeld(PointerButton button) { return State().held.count(CodeOf(button)) > 0; }
+bool Input::WentDown(PointerButton button) { return State().down.count(CodeOf(button)) > 0; }
+bool Input::WentUp(PointerButton button) { return State().up.count(CodeOf(button)) > 0; }
 float Input::MouseWheel() { return State().wheel; }
 PointerPosition Input::Pointer() { return State().pointer; }
 
-void Input::QueuePress(Key key) { State().queued.push_back({Event::Press, key}); }
-void Input::QueueRelease(Key key) { State().queued.push_back({Event::Release, key}); }
+void Input::QueuePress(Key key) { State().queued.push_back({Event::Press, CodeOf(key)}); }
+void Input::QueueRelease(Key key) { State().queued.push_back({Event::Release, CodeOf(key)}); }
 
 void Input::QueueTap(Key key) {
   QueuePress(key);
-  State().releaseNext.push_back(key);
+  State().releaseNext.push_back(CodeOf(key));
+}
+
+void Input::QueuePress(PointerButton button) { State().queued.push_back({Event::Press, CodeOf(button)}); }
+void Input::QueueRelease(PointerButton button) { State().queued.push_back({Event::Release, CodeOf(button)}); }
+
+void Input::QueueTap(PointerButton button) {
+  QueuePress(button);
+  State().releaseNext.push_back(CodeOf(button));
 }
 
 void Input::QueueScroll(float delta) { State().queuedWheel += delta; }
@@ -49,7 +66,7 @@ void Input::Sample() {
   InputState& s = State();
   s.down.clear();
   s.up.clear();
-  std::vector<Key> releases;
+  std::vector<Code> releases;
   releases.swap(s.releaseNext);
   for (const Event& e : s.queued) {
     if (e.kind == Event::Press) {
@@ -60,7 +77,7 @@ void Input::Sample() {
   }
   s.queued.clear();
   // A tap queued this frame releases next frame; one queued last frame releases now.
-  for (Key key : releases) s.queued.push_back({Event::Release, key});
+  for (Code key : releases) s.queued.push_back({Event::Release, key});
   s.wheel = s.queuedWheel;
   s.queuedWheel = 0;
   if (s.queuedPointer) s.pointer = *s.queuedPointer;

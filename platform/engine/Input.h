@@ -1,6 +1,6 @@
-// Input: keys, the mouse wheel and the pointer. The player or a test queues
-// events on the input source; the engine samples them at the start of each
-// frame, so "went down this frame" holds for exactly one frame.
+// Input: keys, the mouse wheel, the pointer and its buttons. The player or a
+// test queues events on the input source; the engine samples them at the
+// start of each frame, so "went down this frame" holds for exactly one frame.
 #pragma once
 
 #include <set>
@@ -9,6 +9,8 @@
 namespace engine {
 
 enum class Key { Escape, LeftArrow, RightArrow, UpArrow, DownArrow, Q, Space, Return };
+
+enum class PointerButton { Left, Right, Middle };
 
 struct PointerPosition {
   float x = 0;
@@ -20,6 +22,9 @@ class Input {
   static bool IsHeld(Key key);      // held
   static bool WentDown(Key key);  // pressed in this frame
   static bool WentUp(Key key);    // released in this frame
+  static bool IsHeld(PointerButton button);
+  static bool WentDown(PointerButton button);
+  static bool WentUp(PointerButton button);
   static float MouseWheel();        // wheel axis of this frame
   static PointerPosition Pointer();
 
@@ -27,6 +32,9 @@ class Input {
   static void QueuePress(Key key);
   static void QueueRelease(Key key);
   static void QueueTap(Key key);  // press this frame, release the next
+  static void QueuePress(PointerButton button);
+  static void QueueRelease(PointerButton button);
+  static void QueueTap(PointerButton button);
   static void QueueScroll(float delta);
   static void QueuePointer(PointerPosition position);
 

@@ -140,4 +140,17 @@ TEST_F(RoutineTest, AKeyIsDownForExactlyOneFrame) {
   EXPECT_FALSE(engine::Input::WentUp(engine::Key::Escape));
 }
 
+// A pointer button and a key with the same number are two inputs.
+TEST_F(RoutineTest, APointerButtonIsHeldApartFromTheKeys) {
+  engine::Input::QueuePress(engine::PointerButton::Left);
+  scene.Step();
+  EXPECT_TRUE(engine::Input::WentDown(engine::PointerButton::Left));
+  EXPECT_FALSE(engine::Input::IsHeld(engine::Key::Escape));
+  EXPECT_FALSE(engine::Input::IsHeld(engine::PointerButton::Right));
+  engine::Input::QueueRelease(engine::PointerButton::Left);
+  scene.Step();
+  EXPECT_TRUE(engine::Input::WentUp(engine::PointerButton::Left));
+  EXPECT_FALSE(engine::Input::IsHeld(engine::PointerButton::Left));
+}
+
 }  // namespace
