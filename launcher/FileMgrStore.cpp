@@ -5,8 +5,9 @@
 // symbolic link (a link where a store file or folder belongs is removed).
 // Saves and the manifest are written whole into a new file of the temporary
 // folder (GetLocalTempPath, beside the store on the same file system, where
-// no manifest name reaches) and renamed into place, so a failed or interrupted write keeps the previous
-// file; the manifest and its folder are flushed to disk as well.
+// no manifest name reaches) and renamed into place, so a failed or
+// interrupted write keeps the previous file; the manifest and its folder are
+// flushed to disk as well.
 #include <fcntl.h>
 #include <unistd.h>
 
