@@ -51,8 +51,8 @@ class FileMgr {
 
   // ---- Writing: the manifest's text form, replacing `path` only once the
   // whole text is on disk (a new file of GetLocalTempPath() for the store's
-  // manifest, of the folder + ".tmp" beside any other folder; flushed and
-  // renamed over it; its folder flushed too). A link at `path` is replaced.
+  // manifest, of the same folder for any other; flushed and renamed over it;
+  // its folder flushed too). A link at `path` is replaced, not followed.
   void FlushConfig(const std::string& path) const;
 
   // ---- Entry queries

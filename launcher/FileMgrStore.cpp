@@ -5,8 +5,9 @@
 // symbolic link (a link where a store file or folder belongs is removed).
 // Saves and the manifest are written whole into a new file of the temporary
 // folder (GetLocalTempPath, beside the store on the same file system, where
-// no manifest name reaches) and renamed into place, so a failed or interrupted write keeps the previous
-// file; the manifest and its folder are flushed to disk as well.
+// no manifest name reaches) and renamed into place, so a failed or
+// interrupted write keeps the previous file; the manifest and its folder are
+// flushed to disk as well.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -70,11 +71,14 @@ std::string NewTempName(const std::string& folder) {
   return name;
 }
 
-// The temporary folder of files bound for the folder `root`: the store's own
-// (GetLocalTempPath) for the store, else `root` + ".tmp" beside it (writes
-// to other folders: tools, benchmarks). No name inside `root` reaches it.
+// The temporary folder of files bound for the folder `root`: for the store
+// and its folders the store's own (GetLocalTempPath), which no manifest name
+// reaches; for any other folder (writes by tools and benchmarks) `root`
+// itself, where the temporary names of this process are unique.
 std::string TempFolderFor(const std::string& root) {
-  return root == FileMgr::GetLocalSavePath() ? FileMgr::GetLocalTempPath() : root + ".tmp";
+  const std::string store = FileMgr::GetLocalSavePath();
+  const bool inStore = root == store || root.starts_with(store + "/");
+  return inStore ? FileMgr::GetLocalTempPath() : root;
 }
 
 // Removes a temporary file after a failure; the failure reported is the first one.

@@ -361,7 +361,10 @@ TEST_P(LoopbackRoadTest, AnUnverifiedGameModuleIsNeverRunWhenTheUpdateIsSkipped)
   for (const Case& c : {Case{"listed with ST 1", true}, Case{"another MD5", false}}) {
     SCOPED_TRACE(c.what);
     const fs::path data = NextDataFolder();
+    const fs::path leftover = data / "BundleDB.tmp" / "123-4.tmp";
+    testing_support::WriteFile(leftover, "half a save of an earlier run");
     ASSERT_TRUE(Start(data)->RunToFinished()) << LogTail();
+    EXPECT_FALSE(fs::exists(leftover)) << "a check starts by clearing the temporary folder";
     const fs::path store = road::Store(data);
     testing_support::WriteFile(store / module, "a wrong file under the game module's name");
     if (c.marked) {
