@@ -182,6 +182,7 @@ class LauncherMain : public engine::Behaviour {
   void ReportSaveError(const std::string& subPath, const std::string& fname, const std::string& why);
   void ReportVerifyError(const std::string& subPath, const std::string& fname, const std::string& why);
   void AcceptVerified(const std::string& subPath, const std::string& fname, int length);
+  bool ManifestsDropped(const std::string& subPath, const std::string& fname);
   void FailVerification(const std::string& subPath, const std::string& fname, const std::string& tip);
   static std::optional<std::string> StorePath(const std::string& subPath, const std::string& fname);
   void SetCurProgress(float progress);

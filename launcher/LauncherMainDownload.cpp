@@ -207,6 +207,7 @@ void LauncherMain::StoreDownloaded(const std::string& subPath, const std::string
   } catch (const std::exception& e) {
     return ReportSaveError(subPath, fname, e.what());
   }
+  if (ManifestsDropped(subPath, fname)) return;  // the temporary file goes with the routine
   std::optional<std::string> mismatch;
   try {
     mismatch = SignMismatch(*serverFileMgr, subPath, fname, furl, length, download.BodyMd5());
@@ -256,13 +257,20 @@ void LauncherMain::ReportVerifyError(const std::string& subPath, const std::stri
 
 // ---- verification ----------------------------------------------------------------
 
+// A state change may drop the manifests while a file is on its way: such a
+// file cannot be verified and is a patch error.
+bool LauncherMain::ManifestsDropped(const std::string& subPath, const std::string& fname) {
+  if (serverFileMgr && localFileMgr) return false;
+  engine::LogError("LauncherMain: cannot verify " + subPath + fname + ": no " +
+                   (serverFileMgr ? "local" : "server") + " manifest is loaded");
+  SetErrorState(LoadState::LoadPatchError, 2.0f);
+  return true;
+}
+
 void LauncherMain::VerifySavedFile(const std::string& subPath, const std::string& fname, int length,
                                    const std::string& furl) {
-  if (!serverFileMgr || !localFileMgr) {  // a state change dropped them while the file was on its way
+  if (ManifestsDropped(subPath, fname)) {
     if (const std::optional<std::string> saved = StorePath(subPath, fname)) RemoveIfPresent(*saved);
-    engine::LogError("LauncherMain: cannot verify " + subPath + fname + ": no " +
-                     (serverFileMgr ? "local" : "server") + " manifest is loaded");
-    SetErrorState(LoadState::LoadPatchError, 2.0f);
     return;
   }
   const std::optional<std::string> stored = StorePath(subPath, fname);
