@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
@@ -51,8 +52,9 @@ void RemoveIfPresent(const std::string& path) {
 }
 
 // A new file of the store's temporary folder for one download's body,
-// created exclusively and never through a symbolic link; removed again when
-// this goes, unless it was moved into the store by then.
+// created exclusively and never through a symbolic link, under a name no
+// other file of this process takes; its name is removed when this goes
+// (a file moved into the store by then has left it).
 class TempBodyFile {
  public:
   TempBodyFile() {
