@@ -1,5 +1,5 @@
-// The canvas UI's registrations: one line of fields per type. Vector and
-// colour members are saved as one number field per part ("sizeDelta.x").
+// The canvas UI's registrations: one line of fields per type. Vectors and
+// colours are saved as lists of numbers ("sizeDelta": [-40, 30]).
 #include "platform/ui/UiComponents.h"
 
 #include <string>
@@ -15,47 +15,19 @@
 namespace engine {
 namespace {
 
-// Registers `name` as the float `part` of the value member `member`.
-template <class T, class V>
-ComponentTypeBuilder<T>& Part(ComponentTypeBuilder<T>& type, const std::string& name, V T::*member,
-                              float V::*part) {
-  return type.Field(
-      name,
-      [member, part, name](T& c, const FieldValue& v) {
-        (c.*member).*part = static_cast<float>(detail::ToReal(v, name));
-      },
-      [member, part](const T& c) -> FieldValue { return static_cast<double>((c.*member).*part); });
-}
-
-template <class T>
-ComponentTypeBuilder<T>& VectorField(ComponentTypeBuilder<T>& type, const std::string& name,
-                                     Vector2 T::*member) {
-  Part(type, name + ".x", member, &Vector2::x);
-  return Part(type, name + ".y", member, &Vector2::y);
-}
-
-template <class T>
-ComponentTypeBuilder<T>& ColorField(ComponentTypeBuilder<T>& type, const std::string& name,
-                                    Color T::*member) {
-  Part(type, name + ".r", member, &Color::r);
-  Part(type, name + ".g", member, &Color::g);
-  Part(type, name + ".b", member, &Color::b);
-  return Part(type, name + ".a", member, &Color::a);
-}
-
 void RegisterRectLayout() {
-  auto type = ComponentRegistry::Register<RectLayout>("RectLayout");
-  VectorField(type, "anchorMin", &RectLayout::anchorMin);
-  VectorField(type, "anchorMax", &RectLayout::anchorMax);
-  VectorField(type, "anchoredPosition", &RectLayout::anchoredPosition);
-  VectorField(type, "sizeDelta", &RectLayout::sizeDelta);
+  ComponentRegistry::Register<RectLayout>("RectLayout")
+      .Field("anchorMin", &RectLayout::anchorMin)
+      .Field("anchorMax", &RectLayout::anchorMax)
+      .Field("anchoredPosition", &RectLayout::anchoredPosition)
+      .Field("sizeDelta", &RectLayout::sizeDelta);
 }
 
 void RegisterImage() {
-  auto type = ComponentRegistry::Register<Image>("Image")
-                  .Field("sprite", &Image::sprite)
-                  .Field("overrideSprite", &Image::overrideSprite);
-  ColorField(type, "color", &Image::color);
+  ComponentRegistry::Register<Image>("Image")
+      .Field("sprite", &Image::sprite)
+      .Field("overrideSprite", &Image::overrideSprite)
+      .Field("color", &Image::color);
 }
 
 void RegisterButton() {
