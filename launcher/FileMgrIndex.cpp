@@ -92,6 +92,7 @@ void EntryIndex::Rebuild(const NodePtr& files, bool strict) {
 }
 
 void EntryIndex::Added(const NodePtr& files) {
+  if (!files_) return;  // not indexed yet: the first query indexes everything
   const Node::Array& slots = SlotsOf(files);
   if (files != files_ || slots.size() != size_ + 1) return Rebuild(files, false);  // not the list indexed
   if (2 * (used_ + 1) > buckets_.size()) Grow(2 * buckets_.size());

@@ -12,17 +12,18 @@
 //     deleted or replaced since it was indexed is never answered for its old key;
 //   - a miss, which the walk confirms (misses are rare: the download phase
 //     looks up names that both manifests list).
-// Not seen until the next rebuild: an in-place change on the tree to an entry
-// before the one the index answers with (renamed or replaced to the same key,
-// or made unreadable), and a "ST" set to 1 on the tree before the cursor.
-// FileMgr itself never makes such a change.
+// Not seen until the next rebuild: an in-place change on the tree that gives
+// an entry before the index's answer the key asked for (a rename, a slot
+// replaced) or makes it unreadable; and, for the cursor, an entry before it
+// marked on the tree (its "ST" set to 1, or a slot replaced by a marked entry).
+// FileMgr itself makes no such change.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string_view>
-#include <cstdint>
 #include <vector>
 
 #include "platform/json/Json.h"
@@ -59,7 +60,8 @@ class EntryIndex {
   // The index's answer alone, for a caller that has just rebuilt it and
   // changes the entries only through FileMgr meanwhile.
   EntryAt FindIndexed(std::string_view subdir, std::string_view name) const;
-  // `files` gained an entry in a new last slot (AddFile).
+  // `files` gained an entry in a new last slot (AddFile): indexed at once when
+  // the index is in use, so a comparison that adds many files stays linear.
   void Added(const engine::json::NodePtr& files);
 
  private:
@@ -76,7 +78,7 @@ class EntryIndex {
   Bucket& Probe(const engine::json::Node::Array& slots, std::uint64_t hash, std::string_view subdir,
                 std::string_view name) const;
   void Add(const engine::json::Node::Array& slots, std::size_t slot, bool strict);
-  void Grow(std::size_t entries);
+  void Grow(std::size_t size);
 
   mutable std::vector<Bucket> buckets_;  // a power of two in size, at most half used
   std::size_t used_ = 0;
