@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "bridge/BridgeComponents.h"
+#include "components/RenderKit.h"
+#include "launcher/ActionEvent.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Template.h"
@@ -51,6 +53,8 @@ void RegisterComponents() {
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
     Launcher::RegisterBridgeComponents();
+    GamePlugin::RegisterRenderKitComponents();
+    Launcher::RegisterActionEvent();
     return true;
   }();
   (void)once;

@@ -59,6 +59,7 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
       {"frame", [this] { RunBehaviourPass("Frame", &Behaviour::Frame); }, {}},
       {"routines", [this] { RunRoutinePass(); }, {}},
       {"tweens", nullptr, {}},
+      {"animation", nullptr, {}},
       {"after-frame", [this] { RunBehaviourPass("AfterFrame", &Behaviour::AfterFrame); }, {}},
       {"gui", [this] { RunBehaviourPass("DrawGui", &Behaviour::DrawGui); }, {}},
       {"destroy", [this] { RunDestroyNow(); }, {}},

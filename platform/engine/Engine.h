@@ -11,6 +11,7 @@
 //   "frame"       the per-frame step (Frame)
 //   "routines"    resume routines and delayed invocations whose wait is over
 //   "tweens"      tweening (services join here)
+//   "animation"   legacy animations and their timed events (services join here)
 //   "after-frame" AfterFrame
 //   "gui"         DrawGui
 //   "destroy"     destroy what was destroyed during the frame, and what is due

@@ -4,6 +4,9 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/Animation.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -33,6 +36,17 @@ void Camera::Destroyed() {
 
 void RegisterRenderComponents() {
   ComponentRegistry::Register<Camera>("Camera").Field("fovDegrees", &Camera::fovDegrees);
+  ComponentRegistry::Register<Renderer>("Renderer").Field("materials", &Renderer::materials);
+  ComponentRegistry::Register<MeshFilter>("MeshFilter")
+      .Field(
+          "uv",
+          [](MeshFilter& f, const FieldValue& v) {
+            f.SetSharedMesh(std::make_shared<Mesh>(Mesh{FieldCodec<std::vector<Vector2>>::From(v, "uv")}));
+          },
+          [](const MeshFilter& f) {
+            return FieldCodec<std::vector<Vector2>>::To(f.SharedMesh() ? f.SharedMesh()->uv : std::vector<Vector2>{});
+          });
+  RegisterAnimationComponents();
 }
 
 }  // namespace engine

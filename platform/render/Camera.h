@@ -20,7 +20,8 @@ class Camera : public Behaviour {
   void Destroyed() override;
 };
 
-// Registers the render layer's component types ("Camera").
+// Registers the render layer's component types ("Camera", "Renderer",
+// "MeshFilter", "Animation", "ParticleSystem").
 void RegisterRenderComponents();
 
 }  // namespace engine

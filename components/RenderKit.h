@@ -1,0 +1,9 @@
+// Registration of the kit's texture, image, cursor and particle animation
+// components with their scene fields.
+#pragma once
+
+namespace GamePlugin {
+
+void RegisterRenderKitComponents();
+
+}  // namespace GamePlugin
