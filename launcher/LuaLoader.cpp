@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "launcher/LauncherMain.h"
+#include "launcher/LuaBindingLists.h"
 #include "launcher/ScriptKey.h"
 #include "launcher/ScriptTexts.h"
 #include "platform/assets/Bundle.h"
@@ -44,6 +45,8 @@ const engine::ReceiverTable& LuaLoader::Receivers() const {
 void LuaLoader::StartLoadLua() {
   StopAllRoutines();  // an earlier loading routine belongs to the machine being replaced
   luaenv = std::make_unique<engine::script::LuaVm>();
+  Launcher::RegisterLuaHostTypes();
+  luaenv->ExportTypes({&ExampleGenConfig::List(), &GameDllGenConfig::List()});
   m_Bundle.reset();
   m_BundleBytes.clear();
   StartRoutine(LoadLuaInOneFileCoroutine(luaenv.get()));

@@ -29,7 +29,8 @@ class LuaLoader : public engine::Behaviour {
 
   const engine::ReceiverTable& Receivers() const override;
 
-  // Creates a new machine (replacing the held one) and starts loading "main".
+  // Creates a new machine (replacing the held one), exports the binding
+  // lists' types to it and starts loading "main".
   void StartLoadLua();
   // Calls the global function `fun` with no argument.
   void OnCallLuaFun(const std::string& fun);

@@ -10,6 +10,7 @@ namespace engine::script {
 class LuaVm;
 namespace detail {
 struct VmCore;
+struct FunctionAccess;
 }
 
 class LuaFunction {
@@ -23,6 +24,7 @@ class LuaFunction {
 
  private:
   friend class LuaVm;
+  friend struct detail::FunctionAccess;
   LuaFunction(std::shared_ptr<detail::VmCore> core, int ref);
   void Release() noexcept;
 

@@ -10,6 +10,8 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
+#include "platform/script/Export.h"
+#include "platform/script/LuaCallback.h"
 #include "platform/script/VmCore.h"
 
 namespace engine::script {
@@ -90,6 +92,7 @@ void LogQuietly(const char* text) noexcept {
 }  // namespace
 
 LuaVm::LuaVm() : core_(std::make_shared<VmCore>()) {
+  core_->self = core_;
   core_->state = luaL_newstate();
   if (!core_->state) throw ScriptError("LUA: cannot create a VM (not enough memory)", "");
   try {
@@ -153,6 +156,14 @@ void LuaVm::CallWith(const LuaFunction& fn, std::string_view* arg) {
   PCall(core, handler, arg ? 1 : 0, 0);
 }
 
+void LuaVm::ExportTypes(const std::vector<const BindingList*>& lists) {
+  VmCore& core = Live("ExportTypes");
+  if (core.exports) throw StateError("LUA: ExportTypes runs once per VM");
+  core.exports = detail::PlanExport(lists);
+  HostCall call(core);
+  RunProtected(core, detail::ExportEntry, &core, 0);
+}
+
 void LuaVm::Tick() {
   VmCore& core = Live("Tick");
   HostCall call(core);
@@ -179,4 +190,27 @@ VmCore& LuaVm::Live(std::string_view operation) const {
   return *core_;
 }
 
+namespace detail {
+
+ScriptValues CallFunction(const LuaFunction& fn, const ScriptValues& args) {
+  VmCore* core = FunctionAccess::Core(fn);
+  if (!core || !core->state || core->closing) {
+    throw StateError("LUA: a Lua callback was called after its VM was disposed");
+  }
+  HostCall call(*core);
+  lua_State* L = core->state;
+  if (!lua_checkstack(L, static_cast<int>(args.size()) + kHostSlots)) {
+    throw ScriptError("LUA: no stack space for a callback's arguments", "");
+  }
+  const int handler = PushHandler(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FunctionAccess::Ref(fn));
+  const int base = lua_gettop(L);
+  RunProtected(*core, PushValuesEntry, const_cast<ScriptValues*>(&args), static_cast<int>(args.size()));
+  PCall(*core, handler, static_cast<int>(args.size()), LUA_MULTRET);
+  ScriptValues results;
+  for (int i = base; i <= lua_gettop(L); ++i) results.push_back(ReadValue(L, *core, i));
+  return results;
+}
+
+}  // namespace detail
 }  // namespace engine::script

@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/script/LuaFunction.h"
 #include "platform/script/ScriptError.h"
 
 namespace engine::script {
+
+struct BindingList;
 
 class LuaVm {
  public:
@@ -44,6 +47,10 @@ class LuaVm {
   // ScriptError when it raises.
   void Call(const LuaFunction& fn);
   void Call(const LuaFunction& fn, std::string_view arg);
+  // Exports the host types and callback types that the lists name (see
+  // HostTypes.h), leaving out their black-listed members; types the lists
+  // do not name stay unreachable. Once per VM (again: StateError).
+  void ExportTypes(const std::vector<const BindingList*>& lists);
   // The per-frame step: one incremental garbage-collection step.
   void Tick();
   // Closes the VM; throws StateError while Lua code of this VM runs, and

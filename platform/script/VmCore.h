@@ -6,15 +6,20 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/script/LuaVm.h"
+#include "platform/script/ScriptValue.h"
 
 namespace engine::script::detail {
 
+struct ExportState;
+
 struct VmCore {
   lua_State* state = nullptr;  // null once closed
+  std::weak_ptr<VmCore> self;  // for the function handles that C functions make
   bool closing = false;        // lua_close is running finalisers
   int running = 0;             // host calls into this VM in progress
   std::vector<LuaVm::Loader> loaders;
@@ -28,7 +33,20 @@ struct VmCore {
   // Finaliser failures reported while closing.
   std::string warning;
   std::vector<std::string> closeFailures;
+  // The exported host types and callback types, once ExportTypes ran.
+  std::shared_ptr<ExportState> exports;
 };
+
+// Makes and reads LuaFunction handles for the binding's C side.
+struct FunctionAccess {
+  static LuaFunction Make(std::shared_ptr<VmCore> core, int ref) { return LuaFunction(std::move(core), ref); }
+  static VmCore* Core(const LuaFunction& fn) { return fn.core_.get(); }
+  static int Ref(const LuaFunction& fn) { return fn.ref_; }
+};
+
+// Calls the function with `args` under the message handler and returns its
+// results; ScriptError when it raises, StateError once the VM is closed.
+ScriptValues CallFunction(const LuaFunction& fn, const ScriptValues& args);
 
 // Entries run under lua_pcall; each gets its data as a light userdata at index 1.
 int OpenEntry(lua_State* L);            // data: the VmCore; opens libraries, print, searcher

@@ -1,0 +1,220 @@
+// The host types and callback types that scripts reach through the binding
+// lists: vectors and colours, the log, the clock, scene objects and
+// components as weak handles, and tweens whose completion may call Lua.
+#include <cmath>
+
+#include "launcher/LuaBindingLists.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Values.h"
+#include "platform/script/Adapters.h"
+#include "platform/tween/Tweens.h"
+
+namespace Launcher {
+namespace {
+
+using engine::script::BoxArg;
+using engine::script::CallbackType;
+using engine::script::HostField;
+using engine::script::HostKind;
+using engine::script::HostMember;
+using engine::script::HostType;
+using engine::script::HostTypes;
+using engine::script::NumberArg;
+using engine::script::ScriptValue;
+using engine::script::ScriptValues;
+using engine::script::TextArg;
+
+// A float field of the boxed value type V.
+template <class V>
+HostField FloatField(std::string type, std::string name, float V::*member) {
+  return {name,
+          [type, member](const ScriptValue& self) -> ScriptValue {
+            return static_cast<double>(BoxArg<V>({self}, 0, type).*member);
+          },
+          [type, member](const ScriptValue& self, const ScriptValue& v) {
+            BoxArg<V>({self}, 0, type).*member = static_cast<float>(NumberArg({v}, 0));
+          }};
+}
+
+float Arg(const ScriptValues& a, std::size_t i) { return static_cast<float>(NumberArg(a, i)); }
+
+void RegisterVectors() {
+  HostType v2{"engine.Vector2", HostKind::Value, {}, {}, {}, {}};
+  v2.constructors = {{"new", {"float", "float"}, [](const ScriptValues& a) -> ScriptValues {
+                        return {engine::script::Box("engine.Vector2", engine::Vector2{Arg(a, 0), Arg(a, 1)})};
+                      }}};
+  v2.fields = {FloatField("engine.Vector2", "x", &engine::Vector2::x),
+               FloatField("engine.Vector2", "y", &engine::Vector2::y)};
+  HostTypes::Register(std::move(v2));
+
+  HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}};
+  v3.constructors = {{"new", {"float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
+                        return {engine::script::Box("engine.Vector3", engine::Vector3{Arg(a, 0), Arg(a, 1), Arg(a, 2)})};
+                      }}};
+  v3.fields = {FloatField("engine.Vector3", "x", &engine::Vector3::x),
+               FloatField("engine.Vector3", "y", &engine::Vector3::y),
+               FloatField("engine.Vector3", "z", &engine::Vector3::z)};
+  v3.methods = {{"Magnitude", {}, [](const ScriptValues& a) -> ScriptValues {
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
+                   return {static_cast<double>(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z))};
+                 }},
+                {"Add", {"engine.Vector3"}, [](const ScriptValues& a) -> ScriptValues {
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
+                   const auto& w = BoxArg<engine::Vector3>(a, 1, "engine.Vector3");
+                   return {engine::script::Box("engine.Vector3", engine::Vector3{v.x + w.x, v.y + w.y, v.z + w.z})};
+                 }}};
+  HostTypes::Register(std::move(v3));
+
+  HostType color{"engine.Color", HostKind::Value, {}, {}, {}, {}};
+  color.constructors = {{"new", {"float", "float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
+                           return {engine::script::Box("engine.Color",
+                                                       engine::Color{Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3)})};
+                         }}};
+  color.fields = {FloatField("engine.Color", "r", &engine::Color::r), FloatField("engine.Color", "g", &engine::Color::g),
+                  FloatField("engine.Color", "b", &engine::Color::b), FloatField("engine.Color", "a", &engine::Color::a)};
+  HostTypes::Register(std::move(color));
+}
+
+HostMember LogStatic(std::string name, void (*log)(std::string_view)) {
+  return {std::move(name), {"lang.String"}, [log](const ScriptValues& a) -> ScriptValues {
+            log(TextArg(a, 0));
+            return {};
+          }};
+}
+
+void RegisterLogAndTime() {
+  HostType log{"engine.Log", HostKind::Static, {}, {}, {}, {}};
+  log.statics = {LogStatic("Log", [](std::string_view t) { engine::Log(t); }),
+                 LogStatic("LogWarning", [](std::string_view t) { engine::LogWarning(t); }),
+                 LogStatic("LogError", [](std::string_view t) { engine::LogError(t); })};
+  HostTypes::Register(std::move(log));
+
+  HostType time{"engine.Time", HostKind::Static, {}, {}, {}, {}};
+  time.statics = {{"GameSeconds", {}, [](const ScriptValues&) -> ScriptValues {
+                     return {static_cast<double>(engine::Time::GameSeconds())};
+                   }},
+                  {"FrameSeconds", {}, [](const ScriptValues&) -> ScriptValues {
+                     return {static_cast<double>(engine::Time::FrameSeconds())};
+                   }}};
+  HostTypes::Register(std::move(time));
+}
+
+ScriptValue Handle(engine::SceneObject* object) {
+  if (!object) return {};
+  return engine::script::HostHandle{"engine.SceneObject", object->Id()};
+}
+
+engine::SceneObject& ObjectArg(const ScriptValues& a, std::size_t i) {
+  return static_cast<engine::SceneObject&>(engine::script::HandleArg(a, i, "engine.SceneObject"));
+}
+
+void RegisterSceneObjects() {
+  HostType object{"engine.SceneObject", HostKind::Handle, {}, {}, {}, {}};
+  object.statics = {{"Find", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                       return {Handle(engine::SceneObject::Find(TextArg(a, 0)))};
+                     }},
+                    {"Create", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                       return {Handle(&engine::SceneObject::Create(TextArg(a, 0)))};
+                     }}};
+  object.methods = {{"SetActive", {"bool"}, [](const ScriptValues& a) -> ScriptValues {
+                       ObjectArg(a, 0).Activate(engine::script::BoolArg(a, 1));
+                       return {};
+                     }},
+                    {"IsActive", {}, [](const ScriptValues& a) -> ScriptValues {
+                       return {ObjectArg(a, 0).IsActiveInTree()};
+                     }},
+                    {"SendMessage", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                       ObjectArg(a, 0).SendMessage(TextArg(a, 1));
+                       return {};
+                     }},
+                    {"GetComponent", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                       const engine::SceneObject& o = ObjectArg(a, 0);
+                       const std::string type = TextArg(a, 1);
+                       for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+                         engine::Component& c = o.ComponentAt(i);
+                         if (!c.IsDestroyed() && c.TypeName() == type) {
+                           return {engine::script::HostHandle{"engine.Component", c.Id()}};
+                         }
+                       }
+                       return {ScriptValue{}};
+                     }}};
+  object.fields = {{"name", [](const ScriptValue& self) -> ScriptValue { return ObjectArg({self}, 0).Name(); },
+                    [](const ScriptValue& self, const ScriptValue& v) { ObjectArg({self}, 0).SetName(TextArg({v}, 0)); }}};
+  HostTypes::Register(std::move(object));
+
+  HostType component{"engine.Component", HostKind::Handle, {}, {}, {}, {}};
+  component.methods = {{"TypeName", {}, [](const ScriptValues& a) -> ScriptValues {
+                          return {static_cast<engine::Component&>(engine::script::HandleArg(a, 0, "engine.Component")).TypeName()};
+                        }}};
+  component.fields = {{"sceneObject",
+                       [](const ScriptValue& self) -> ScriptValue {
+                         return Handle(&static_cast<engine::Component&>(engine::script::HandleArg({self}, 0, "engine.Component")).Owner());
+                       },
+                       nullptr}};
+  HostTypes::Register(std::move(component));
+}
+
+void RegisterTweens() {
+  HostType tween{"engine.Tween", HostKind::Value, {}, {}, {}, {}};
+  tween.methods = {{"Stop", {}, [](const ScriptValues& a) -> ScriptValues {
+                      BoxArg<engine::Tween>(a, 0, "engine.Tween").Stop();
+                      return {};
+                    }},
+                   {"IsRunning", {}, [](const ScriptValues& a) -> ScriptValues {
+                      return {BoxArg<engine::Tween>(a, 0, "engine.Tween").IsRunning()};
+                    }}};
+  HostTypes::Register(std::move(tween));
+
+  HostType tweens{"engine.Tweens", HostKind::Static, {}, {}, {}, {}};
+  tweens.statics = {{"After", {"float", "engine.TweenCallback"}, [](const ScriptValues& a) -> ScriptValues {
+                       auto done = engine::script::AsHostCallable<void>(
+                           engine::script::CallbackArg(a, 1, "engine.TweenCallback"));
+                       return {engine::script::Box("engine.Tween", engine::Tweens::After(Arg(a, 0), std::move(done)))};
+                     }}};
+  HostTypes::Register(std::move(tweens));
+}
+
+void RegisterCallbackTypes() {
+  const std::vector<CallbackType> types = {
+      {"engine.Action", {}, ""},
+      {"engine.Func<double,double,double>", {"number", "number"}, "number"},
+      {"engine.Action<string>", {"string"}, ""},
+      {"engine.Action<double>", {"number"}, ""},
+      {"engine.Action<int>", {"number"}, ""},
+      {"engine.Action<uint>", {"number"}, ""},
+      {"engine.Action<object>", {"object"}, ""},
+      {"engine.Action<bool>", {"bool"}, ""},
+      {"engine.Callback", {}, ""},
+      {"engine.Callback<int>", {"number"}, ""},
+      {"engine.Callback<uint>", {"number"}, ""},
+      {"engine.Callback<bool>", {"bool"}, ""},
+      {"engine.Callback<string>", {"string"}, ""},
+      {"engine.Callback<object>", {"object"}, ""},
+      {"engine.TweenCallback", {}, ""},
+      {"GamePlugin.OnClickHandlerParameter", {"object"}, ""},
+      {"GamePlugin.OnClickHandler", {}, ""},
+      {"GamePlugin.ActionParameter", {"object"}, ""},
+      {"GamePlugin.OnCompleteCallBack", {}, ""},
+      {"GamePlugin.ActionParameterInput", {"object", "string"}, ""},
+      {"GamePlugin.AnimFinishedCallBack", {"object"}, ""},
+  };
+  for (const CallbackType& type : types) HostTypes::Register(type);
+}
+
+}  // namespace
+
+void RegisterLuaHostTypes() {
+  static const bool once = [] {
+    RegisterVectors();
+    RegisterLogAndTime();
+    RegisterSceneObjects();
+    RegisterTweens();
+    RegisterCallbackTypes();
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace Launcher

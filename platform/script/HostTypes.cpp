@@ -1,0 +1,85 @@
+// The host type registry and the member functions' argument helpers.
+#include "platform/script/HostTypes.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/script/Export.h"
+#include "platform/script/LuaCallback.h"
+
+namespace engine::script {
+namespace {
+
+std::map<std::string, HostType, std::less<>>& Types() {
+  static std::map<std::string, HostType, std::less<>> types;
+  return types;
+}
+
+std::map<std::string, CallbackType, std::less<>>& Callbacks() {
+  static std::map<std::string, CallbackType, std::less<>> callbacks;
+  return callbacks;
+}
+
+[[noreturn]] void Mismatch(std::size_t index, std::string_view expected) {
+  throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not " + std::string(expected));
+}
+
+}  // namespace
+
+void HostTypes::Register(HostType type) {
+  std::string name = type.fullName;
+  Types().insert_or_assign(std::move(name), std::move(type));
+}
+
+void HostTypes::Register(CallbackType type) {
+  std::string name = type.fullName;
+  Callbacks().insert_or_assign(std::move(name), std::move(type));
+}
+
+const HostType* HostTypes::Find(std::string_view fullName) {
+  auto it = Types().find(fullName);
+  return it == Types().end() ? nullptr : &it->second;
+}
+
+const CallbackType* HostTypes::FindCallback(std::string_view fullName) {
+  auto it = Callbacks().find(fullName);
+  return it == Callbacks().end() ? nullptr : &it->second;
+}
+
+double NumberArg(const ScriptValues& args, std::size_t index) {
+  const double* d = index < args.size() ? std::get_if<double>(&args[index]) : nullptr;
+  if (!d) Mismatch(index, "a number");
+  return *d;
+}
+
+std::string TextArg(const ScriptValues& args, std::size_t index) {
+  const std::string* s = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
+  if (!s) Mismatch(index, "a string");
+  return *s;
+}
+
+bool BoolArg(const ScriptValues& args, std::size_t index) {
+  const bool* b = index < args.size() ? std::get_if<bool>(&args[index]) : nullptr;
+  if (!b) Mismatch(index, "a boolean");
+  return *b;
+}
+
+Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+  const HostHandle* h = index < args.size() ? std::get_if<HostHandle>(&args[index]) : nullptr;
+  if (!h || h->type != type) Mismatch(index, "a " + std::string(type));
+  Object* target = Object::Lookup(h->id);
+  if (!target) throw ArgumentError("LUA: the " + std::string(type) + " of argument " + std::to_string(index + 1) + " was destroyed");
+  return *target;
+}
+
+std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+  const auto* cb = index < args.size() ? std::get_if<std::shared_ptr<LuaCallback>>(&args[index]) : nullptr;
+  if (!cb || !*cb) Mismatch(index, "a function");
+  const detail::VmCore* core = (*cb)->IsCallable() ? (*cb)->Vm() : nullptr;
+  if (!core || !detail::IsCallbackExported(*core, type)) {
+    throw ArgumentError("LUA: a Lua function cannot stand for " + std::string(type) + ": that callback type is not exported");
+  }
+  return std::make_shared<LuaCallback>(std::string(type), **cb);
+}
+
+}  // namespace engine::script

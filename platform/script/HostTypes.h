@@ -1,0 +1,104 @@
+// The host side of the Lua type export. Host types register their
+// constructors, fields and methods here under their full names; binding
+// lists (data, read at each new VM) say which of them scripts may use,
+// which callback types scripts may implement and call, and which members
+// stay out. A listed name with no registered type is skipped.
+//
+// A member's function gets the Lua arguments (for a method or field, the
+// instance first) and returns its results; it throws engine::ArgumentError
+// for arguments it cannot take, which reaches Lua as an error. Of several
+// overloads of one name, the first that accepts the arguments is called.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Errors.h"
+#include "platform/script/ScriptValue.h"
+
+namespace engine::script {
+
+using MemberCall = std::function<ScriptValues(const ScriptValues& args)>;
+
+// Thrown by an overload that does not take these arguments: the next one is tried.
+class ArgumentMismatch : public ArgumentError {
+ public:
+  using ArgumentError::ArgumentError;
+};
+
+struct HostMember {
+  std::string name;
+  std::vector<std::string> parameters;  // the overload's parameter types' full names
+  MemberCall call;
+};
+
+struct HostField {
+  std::string name;
+  std::function<ScriptValue(const ScriptValue& self)> get;
+  std::function<void(const ScriptValue& self, const ScriptValue& value)> set;  // empty: read-only
+};
+
+enum class HostKind { Value, Handle, Static };
+
+struct HostType {
+  std::string fullName;  // "engine.Vector3": the Lua table path
+  HostKind kind = HostKind::Value;
+  std::vector<HostMember> constructors;  // Lua: Type.new(...)
+  std::vector<HostMember> statics;       // Lua: Type.Name(...)
+  std::vector<HostMember> methods;       // Lua: instance:Name(...)
+  std::vector<HostField> fields;         // Lua: instance.name
+};
+
+// A callback type: a host callback of it takes `parameters` and returns `result`.
+struct CallbackType {
+  std::string fullName;
+  std::vector<std::string> parameters;  // "bool", "number", "string", "object"
+  std::string result;                   // "" for none
+};
+
+struct BlackListEntry {
+  std::string type;
+  std::string member;
+  std::vector<std::string> parameters;  // empty: every overload
+};
+
+// One binding list: host types, callback types, excluded members.
+struct BindingList {
+  std::vector<std::string> luaCallHost;
+  std::vector<std::string> hostCallLua;
+  std::vector<BlackListEntry> blackList;
+};
+
+class HostTypes {
+ public:
+  // Registers a type (again: replaces it).
+  static void Register(HostType type);
+  static void Register(CallbackType type);
+  static const HostType* Find(std::string_view fullName);
+  static const CallbackType* FindCallback(std::string_view fullName);
+};
+
+// Argument helpers for member functions: ArgumentMismatch when the argument
+// is missing or of another kind.
+double NumberArg(const ScriptValues& args, std::size_t index);
+std::string TextArg(const ScriptValues& args, std::size_t index);
+bool BoolArg(const ScriptValues& args, std::size_t index);
+// The boxed value of host type `type` (the instance of a method at index 0).
+template <class T>
+T& BoxArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+  const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
+  if (!box || box->type != type) {
+    throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not a " + std::string(type));
+  }
+  return *static_cast<T*>(box->value.get());
+}
+// The live target of a weak handle; ArgumentError once it was destroyed.
+Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type);
+// A Lua function passed where the callback type `type` is expected.
+std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type);
+
+}  // namespace engine::script
