@@ -7,6 +7,14 @@ local shop = require("game/shop")  -- the asset "shop.lua"
 
 print("[main] loaded " .. login.title .. " and a shop of " .. #shop.offers .. " offers")
 
+-- The host types that the binding lists export: a vector, the debug log and
+-- a tween whose completion calls back into Lua.
+local step = engine.Vector3.new(3, 4, 0)
+engine.Log.Log("[main] step " .. step.x .. "," .. step.y .. " of length " .. step:Magnitude())
+engine.Tweens.After(0, function()
+  engine.Log.Log("[main] tween done after " .. engine.Time.GameSeconds() .. " s")
+end)
+
 -- Called by name (the "OnCallLuaFun" message) when the game starts.
 function OnGameStart()
   print("[main] OnGameStart")
