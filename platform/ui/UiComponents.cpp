@@ -49,6 +49,8 @@ void RegisterRectLayout() {
   VectorField(type, "anchorMax", &RectLayout::anchorMax);
   VectorField(type, "anchoredPosition", &RectLayout::anchoredPosition);
   VectorField(type, "sizeDelta", &RectLayout::sizeDelta);
+  VectorField(type, "pivot", &RectLayout::pivot);
+  type.Field("depth", &RectLayout::depth);
 }
 
 void RegisterImage() {
