@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Errors.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -57,7 +58,25 @@ void RegisterImage() {
   auto type = ComponentRegistry::Register<Image>("Image")
                   .Field("sprite", &Image::sprite)
                   .Field("overrideSprite", &Image::overrideSprite);
-  ColorField(type, "color", &Image::color);
+  ColorField(type, "color", static_cast<Color Image::*>(&Image::color));
+  type.Field("material", static_cast<std::string Image::*>(&Image::material));
+}
+
+void RegisterText() {
+  auto type = ComponentRegistry::Register<Text>("Text")
+                  .Field("text", &Text::text)
+                  .Field("font", &Text::font)
+                  .Field("fontSize", &Text::fontSize)
+                  .Field("material", static_cast<std::string Text::*>(&Text::material))
+                  .Field(
+                      "alignment",
+                      [](Text& t, const FieldValue& v) {
+                        const std::int64_t a = detail::ToInt(v, "alignment");
+                        if (a < 0 || a > 8) throw FormatError("field \"alignment\": 0 to 8 expected, got " + Describe(v));
+                        t.alignment = static_cast<TextAnchor>(a);
+                      },
+                      [](const Text& t) -> FieldValue { return static_cast<std::int64_t>(t.alignment); });
+  ColorField(type, "color", static_cast<Color Text::*>(&Text::color));
 }
 
 void RegisterButton() {
@@ -72,7 +91,7 @@ void RegisterButton() {
 }  // namespace
 
 void RegisterUiComponents() {
-  ComponentRegistry::Register<Text>("Text").Field("text", &Text::text);
+  RegisterText();
   ComponentRegistry::Register<Slider>("Slider").Field("value", &Slider::value);
   ComponentRegistry::Register<AlphaGroup>("AlphaGroup").Field("alpha", &AlphaGroup::alpha);
   RegisterRectLayout();
