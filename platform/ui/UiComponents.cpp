@@ -10,8 +10,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace engine {
 namespace {
@@ -79,9 +81,31 @@ void RegisterText() {
   ColorField(type, "color", static_cast<Color Text::*>(&Text::color));
 }
 
+void RegisterControls() {
+  ComponentRegistry::Register<Toggle>("Toggle")
+      .Field("isOn", &Toggle::isOn)
+      .Field("interactable", static_cast<bool Toggle::*>(&Toggle::interactable));
+  ComponentRegistry::Register<Scrollbar>("Scrollbar").Field("value", &Scrollbar::value).Field("size", &Scrollbar::size);
+  ComponentRegistry::Register<ScrollView>("ScrollView")
+      .Field("horizontal", &ScrollView::horizontal)
+      .Field("vertical", &ScrollView::vertical)
+      .Field(
+          "movementType",
+          [](ScrollView& v, const FieldValue& value) {
+            const std::int64_t m = detail::ToInt(value, "movementType");
+            if (m < 0 || m > 2) throw FormatError("field \"movementType\": 0 to 2 expected, got " + Describe(value));
+            v.movementType = static_cast<ScrollView::MovementType>(m);
+          },
+          [](const ScrollView& v) -> FieldValue { return static_cast<std::int64_t>(v.movementType); })
+      .Field("elasticity", &ScrollView::elasticity)
+      .Field("inertia", &ScrollView::inertia)
+      .Field("decelerationRate", &ScrollView::decelerationRate)
+      .Field("scrollSensitivity", &ScrollView::scrollSensitivity);
+}
+
 void RegisterButton() {
   ComponentRegistry::Register<Button>("Button")
-      .Field("interactable", &Button::interactable)
+      .Field("interactable", static_cast<bool Button::*>(&Button::interactable))
       .Field(
           "listeners",
           [](Button& b, const FieldValue& v) { b.SetListeners(detail::ToText(v, "listeners")); },
@@ -93,10 +117,13 @@ void RegisterButton() {
 void RegisterUiComponents() {
   RegisterText();
   ComponentRegistry::Register<Slider>("Slider").Field("value", &Slider::value);
-  ComponentRegistry::Register<AlphaGroup>("AlphaGroup").Field("alpha", &AlphaGroup::alpha);
+  ComponentRegistry::Register<AlphaGroup>("AlphaGroup")
+      .Field("alpha", &AlphaGroup::alpha)
+      .Field("interactable", &AlphaGroup::interactable);
   RegisterRectLayout();
   RegisterImage();
   RegisterButton();
+  RegisterControls();
 }
 
 }  // namespace engine
