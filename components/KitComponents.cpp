@@ -1,0 +1,79 @@
+// The kit's registrations: one block of fields per type.
+#include "components/KitComponents.h"
+
+#include <string>
+#include <utility>
+
+#include "components/BehaviourFrame.h"
+#include "components/LayoutHelpers.h"
+#include "components/TextAdapter.h"
+#include "components/TextMeshModify.h"
+#include "components/TextOutLine.h"
+#include "components/ToggleFree.h"
+#include "components/UpdateComponent.h"
+#include "platform/engine/ComponentRegistry.h"
+
+namespace GamePlugin {
+namespace {
+
+void RegisterHooks() {
+  engine::ComponentRegistry::Register<BehaviourFrame>("GamePlugin.BehaviourFrame")
+      .Field("m_KeyName", &BehaviourFrame::m_KeyName);
+  engine::ComponentRegistry::Register<MyBehaviour>("GamePlugin.MyBehaviour");
+  engine::ComponentRegistry::Register<UpdateComponent>("GamePlugin.UpdateComponent")
+      .Field("m_IsActived", &UpdateComponent::m_IsActived)
+      .Field("m_FrameTime", &UpdateComponent::m_FrameTime);
+  engine::ComponentRegistry::Register<ToggleFree>("GamePlugin.ToggleFree")
+      .Field("isOn", static_cast<bool ToggleFree::*>(&ToggleFree::isOn))
+      .Field("interactable", static_cast<bool ToggleFree::*>(&ToggleFree::interactable));
+}
+
+void RegisterTextEffects() {
+  auto outline = engine::ComponentRegistry::Register<TextOutLine>("GamePlugin.TextOutLine")
+                     .Field("m_size", &TextOutLine::m_size);
+  for (auto [suffix, part] : {std::pair{".r", &engine::Color::r}, {".g", &engine::Color::g},
+                              {".b", &engine::Color::b}, {".a", &engine::Color::a}}) {
+    const std::string field = std::string("m_glowColor") + suffix;
+    outline.Field(
+        field,
+        [part, field](TextOutLine& c, const engine::FieldValue& v) {
+          c.m_glowColor.*part = static_cast<float>(engine::detail::ToReal(v, field));
+        },
+        [part](const TextOutLine& c) -> engine::FieldValue { return static_cast<double>(c.m_glowColor.*part); });
+  }
+  engine::ComponentRegistry::Register<::TextMeshModify>("TextMeshModify")
+      .Field("sHight", &::TextMeshModify::sHight)
+      .Field("sRota", &::TextMeshModify::sRota)
+      .Field("sTextCount", &::TextMeshModify::sTextCount);
+  engine::ComponentRegistry::Register<::TextAdapter>("TextAdapter").Field("m_MaxWidth", &::TextAdapter::m_MaxWidth);
+}
+
+void RegisterLayoutHelpers() {
+  engine::ComponentRegistry::Register<::AutoDeviceSize>("AutoDeviceSize")
+      .Field("isX", &::AutoDeviceSize::isX)
+      .Field("isY", &::AutoDeviceSize::isY)
+      .Field("isFollow", &::AutoDeviceSize::isFollow);
+  engine::ComponentRegistry::Register<::Billboard>("Billboard")
+      .Field("isSame2Camera", &::Billboard::isSame2Camera)
+      .Field("isHorizontal", &::Billboard::isHorizontal)
+      .Field("isVertical", &::Billboard::isVertical)
+      .Field("isHorizontalRound", &::Billboard::isHorizontalRound)
+      .Field("isVerticalRound", &::Billboard::isVerticalRound)
+      .Field("isRoundCamera", &::Billboard::isRoundCamera);
+  engine::ComponentRegistry::Register<::Delay>("Delay").Field("delayTime", &::Delay::delayTime);
+  engine::ComponentRegistry::Register<::WeaponTag>("WeaponTag")
+      .Field("x", &::WeaponTag::x)
+      .Field("y", &::WeaponTag::y)
+      .Field("w", &::WeaponTag::w)
+      .Field("h", &::WeaponTag::h);
+}
+
+}  // namespace
+
+void RegisterKitComponents() {
+  RegisterHooks();
+  RegisterTextEffects();
+  RegisterLayoutHelpers();
+}
+
+}  // namespace GamePlugin
