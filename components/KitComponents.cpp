@@ -1,9 +1,6 @@
 // The kit's registrations: one block of fields per type.
 #include "components/KitComponents.h"
 
-#include <string>
-#include <utility>
-
 #include "components/BehaviourFrame.h"
 #include "components/LayoutHelpers.h"
 #include "components/TextAdapter.h"
@@ -25,22 +22,15 @@ void RegisterHooks() {
       .Field("m_FrameTime", &UpdateComponent::m_FrameTime);
   engine::ComponentRegistry::Register<ToggleFree>("GamePlugin.ToggleFree")
       .Field("isOn", static_cast<bool ToggleFree::*>(&ToggleFree::isOn))
+      .Field("graphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::graphic))
+      .Field("targetGraphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::targetGraphic))
       .Field("interactable", static_cast<bool ToggleFree::*>(&ToggleFree::interactable));
 }
 
 void RegisterTextEffects() {
-  auto outline = engine::ComponentRegistry::Register<TextOutLine>("GamePlugin.TextOutLine")
-                     .Field("m_size", &TextOutLine::m_size);
-  for (auto [suffix, part] : {std::pair{".r", &engine::Color::r}, {".g", &engine::Color::g},
-                              {".b", &engine::Color::b}, {".a", &engine::Color::a}}) {
-    const std::string field = std::string("m_glowColor") + suffix;
-    outline.Field(
-        field,
-        [part, field](TextOutLine& c, const engine::FieldValue& v) {
-          c.m_glowColor.*part = static_cast<float>(engine::detail::ToReal(v, field));
-        },
-        [part](const TextOutLine& c) -> engine::FieldValue { return static_cast<double>(c.m_glowColor.*part); });
-  }
+  engine::ComponentRegistry::Register<TextOutLine>("GamePlugin.TextOutLine")
+      .Field("m_size", &TextOutLine::m_size)
+      .Field("m_glowColor", &TextOutLine::m_glowColor);
   engine::ComponentRegistry::Register<::TextMeshModify>("TextMeshModify")
       .Field("sHight", &::TextMeshModify::sHight)
       .Field("sRota", &::TextMeshModify::sRota)
@@ -50,10 +40,12 @@ void RegisterTextEffects() {
 
 void RegisterLayoutHelpers() {
   engine::ComponentRegistry::Register<::AutoDeviceSize>("AutoDeviceSize")
+      .Field("centrePos", &::AutoDeviceSize::centrePos)
       .Field("isX", &::AutoDeviceSize::isX)
       .Field("isY", &::AutoDeviceSize::isY)
       .Field("isFollow", &::AutoDeviceSize::isFollow);
   engine::ComponentRegistry::Register<::Billboard>("Billboard")
+      .Field("m_Camera", &::Billboard::m_Camera)
       .Field("isSame2Camera", &::Billboard::isSame2Camera)
       .Field("isHorizontal", &::Billboard::isHorizontal)
       .Field("isVertical", &::Billboard::isVertical)

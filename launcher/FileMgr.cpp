@@ -1,6 +1,9 @@
 // The manifest held by a FileMgr: loading, version numbers, entry queries and
-// entry updates. Entries are found by a walk of "Files" in array order, the
-// first match winning; holes (null slots) are skipped everywhere.
+// entry updates. An entry is the first match in array order, found through the
+// index (FileMgrIndex.h); holes (null slots) are skipped everywhere. The
+// updates keep the index and the cursor in step: AddFile indexes the new
+// entry, and marking moves the cursor back (a key DelFile emptied finds its
+// hole, which matches nothing).
 #include "launcher/FileMgr.h"
 
 #include <utility>
@@ -11,21 +14,13 @@
 namespace Launcher {
 namespace {
 
+using detail::EntryAt;
 using engine::json::IsNull;
 using engine::json::MakeInt;
 using engine::json::MakeString;
 using engine::json::NodePtr;
 
 constexpr std::string_view kDefaultManifest = "{'Size':0,'Files':[],'VerNum':0}";
-
-// Whether a filled entry has this sub-directory and name; an entry whose name
-// or sub-directory is null (or not a text) matches nothing.
-bool Matches(const engine::json::Node& entry, std::string_view subdir, std::string_view filename) {
-  const NodePtr& nm = entry.Get("NM");
-  const NodePtr& sd = entry.Get("SD");
-  return nm->IsString() && sd->IsString() && nm->AsString() == filename &&
-         sd->AsString() == subdir;
-}
 
 NodePtr StateNode(FileMgr::FileState state) { return MakeInt(static_cast<std::int32_t>(state)); }
 
@@ -54,11 +49,7 @@ const NodePtr& FileMgr::Config() const {
   return config;
 }
 
-const engine::json::Node::Array& FileMgr::Entries() const {
-  static const engine::json::Node::Array kNone;
-  const NodePtr& files = Config()->Get("Files");
-  return files->IsNull() ? kNone : files->Items();
-}
+const engine::json::Node::Array& FileMgr::Entries() const { return detail::SlotsOf(FilesNode()); }
 
 std::int32_t FileMgr::ReadVersion(std::string_view key) const {
   const NodePtr value = Config()->Find(key);
@@ -70,11 +61,12 @@ std::int32_t FileMgr::GetLauncherVerNum() const { return ReadVersion("LauncherVe
 
 void FileMgr::SetVerNum(std::int32_t ver) { Config()->Set("VerNum", MakeInt(ver)); }
 
+EntryAt FileMgr::Locate(std::string_view subdir, std::string_view filename) const {
+  return index_.Find(FilesNode(), subdir, filename);
+}
+
 NodePtr FileMgr::GetFile(std::string_view subdir, std::string_view filename) const {
-  for (const NodePtr& entry : Entries()) {
-    if (!IsNull(entry) && Matches(*entry, subdir, filename)) return entry;
-  }
-  return nullptr;
+  return Locate(subdir, filename).entry;
 }
 
 bool FileMgr::HasFile(std::string_view subdir, std::string_view filename) const {
@@ -82,14 +74,16 @@ bool FileMgr::HasFile(std::string_view subdir, std::string_view filename) const 
 }
 
 std::optional<std::string> FileMgr::GetUpdateFilePath(std::string& subDir) const {
-  for (const NodePtr& entry : Entries()) {
-    if (IsNull(entry) || entry->Get("ST")->AsInt() != 1) continue;
-    std::string name = entry->Get("NM")->AsString();
-    subDir = entry->Get("SD")->AsString();
-    return name;
+  const NodePtr& files = FilesNode();
+  const std::size_t slot = marked_.Next(files);
+  const engine::json::Node::Array& slots = detail::SlotsOf(files);
+  if (slot == slots.size()) {
+    subDir.clear();
+    return std::nullopt;
   }
-  subDir.clear();
-  return std::nullopt;
+  std::string name = slots[slot]->Get("NM")->AsString();
+  subDir = slots[slot]->Get("SD")->AsString();
+  return name;
 }
 
 bool FileMgr::IsNeedDownloadPatch() const {
@@ -105,13 +99,17 @@ std::int32_t FileMgr::GetFileSizeFromConfig(std::string_view subDir,
 
 void FileMgr::SetStateForAll(FileState state) {
   const NodePtr value = StateNode(state);  // scalar nodes never change, so one serves all
+  marked_.Reset();
   for (const NodePtr& entry : Entries()) {
     if (!IsNull(entry)) entry->Set("ST", value);
   }
 }
 
 void FileMgr::SetFileState(std::string_view subdir, std::string_view fname, FileState state) {
-  if (const NodePtr entry = GetFile(subdir, fname)) entry->Set("ST", StateNode(state));
+  const EntryAt found = Locate(subdir, fname);
+  if (!found.entry) return;
+  found.entry->Set("ST", StateNode(state));
+  if (state == FileState::NeedUpdate) marked_.MarkedAt(found.slot);
 }
 
 bool FileMgr::SetFileDownLoadSign(std::string_view subdir, std::string_view fname,
@@ -143,7 +141,9 @@ void FileMgr::AddFile(std::string_view subdir, std::string_view filename, std::i
   entry->Set("SI", MakeString(std::string(sign)));
   entry->Set("ST", MakeInt(state));
   entry->Set("SZ", MakeInt(size));
-  root->Get("Files")->Append(std::move(entry));
+  const NodePtr& files = root->Get("Files");
+  files->Append(std::move(entry));
+  index_.Added(files);  // a new last slot: the cursor, never past the end, still holds
 }
 
 void FileMgr::DelFile(std::string_view subdir, std::string_view filename) {
@@ -151,7 +151,7 @@ void FileMgr::DelFile(std::string_view subdir, std::string_view filename) {
   if (files->IsNull()) return;
   for (std::size_t i = 0; i < files->Size(); ++i) {
     const NodePtr& entry = files->At(i);
-    if (IsNull(entry) || !Matches(*entry, subdir, filename)) continue;
+    if (IsNull(entry) || !detail::Matches(*entry, subdir, filename)) continue;
     entry->Clear();
     files->SetAt(i, nullptr);
   }

@@ -2,7 +2,9 @@
 // JSON tree of shared nodes) with its queries, entry updates, comparison and
 // writer, and the static path rules of the local store "<persistent>/BundleDB".
 // Every instance operation but the two that set `config` needs it set; a
-// missing key, a null text or a non-integer where one is read throws.
+// missing key, a null text or a non-integer where one is read throws. Look-ups
+// by key and of the next marked entry go through an index and a cursor kept
+// in step with the entries (FileMgrIndex.h); they answer as a walk would.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/FileMgrIndex.h"
 #include "platform/json/Json.h"
 
 namespace Launcher {
@@ -136,11 +139,16 @@ class FileMgr {
 
  private:
   const engine::json::NodePtr& Config() const;
+  const engine::json::NodePtr& FilesNode() const { return Config()->Get("Files"); }
+  detail::EntryAt Locate(std::string_view subdir, std::string_view filename) const;
   std::int32_t ReadVersion(std::string_view key) const;  // 0 when absent
   void createConfigFile(const std::string& path) const;
   std::string ConfigText() const;
 
   engine::json::NodePtr config;
+  // Caches over config's "Files"; queries that change nothing refresh them.
+  mutable detail::EntryIndex index_;
+  mutable detail::MarkCursor marked_;
 };
 
 }  // namespace Launcher

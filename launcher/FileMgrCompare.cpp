@@ -1,7 +1,8 @@
 // Comparing a local manifest with the server's and marking what to download.
 // Both comparisons read everything they need before they change anything, so
 // a malformed entry or a repeated local name fails with the local manifest
-// untouched. Look-ups go through hash maps built once per comparison, which
+// untouched. Look-ups go through hash maps built once per comparison (the
+// fast one's by name, the other the manager's own index, rebuilt first), which
 // find what the array walk of GetFile finds (the first entry of a sub-directory
 // and name) and learn the entries added on the way.
 #include <limits>
@@ -30,44 +31,6 @@ std::int32_t AddSaturating(std::int32_t a, std::int32_t b) {
   if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(sum);
 }
-
-struct EntryKey {
-  std::string_view subdir;
-  std::string_view name;
-  bool operator==(const EntryKey&) const = default;
-};
-
-struct EntryKeyHash {
-  std::size_t operator()(const EntryKey& key) const {
-    const std::hash<std::string_view> hash;
-    return hash(key.subdir) * 31 + hash(key.name);
-  }
-};
-
-// The first entry of each (sub-directory, name) of a manifest, as GetFile finds it.
-class EntryIndex {
- public:
-  explicit EntryIndex(const Node::Array& slots) {
-    entries_.reserve(slots.size());
-    for (const NodePtr& entry : slots) Add(entry);
-  }
-
-  void Add(const NodePtr& entry) {
-    if (IsNull(entry)) return;
-    const NodePtr& nm = entry->Get("NM");
-    const NodePtr& sd = entry->Get("SD");
-    if (!nm->IsString() || !sd->IsString()) return;  // matches nothing, as in GetFile
-    entries_.try_emplace(EntryKey{sd->AsString(), nm->AsString()}, entry.get());
-  }
-
-  Node* Find(std::string_view subdir, std::string_view name) const {
-    const auto it = entries_.find(EntryKey{subdir, name});
-    return it == entries_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<EntryKey, Node*, EntryKeyHash> entries_;  // nodes owned by the manifest
-};
 
 // What the fast comparison knows of a local name: its sign, and its entry
 // when that lies under "/" (names are unique, so it is the first such entry).
@@ -133,7 +96,7 @@ std::int32_t FileMgr::FileMgrFastCompare(FileMgr& local, const FileMgr& server,
 std::int32_t FileMgr::FileMgrCompare(FileMgr& local, const FileMgr& server,
                                      std::int32_t& totalBytes) {
   totalBytes = 0;
-  EntryIndex index(local.Entries());
+  local.index_.Rebuild(local.FilesNode(), true);  // every local key read before anything changes
   local.SetStateForAll(FileState::None);
   std::int32_t count = 0;
   const Node::Array& slots = server.Entries();
@@ -142,14 +105,11 @@ std::int32_t FileMgr::FileMgrCompare(FileMgr& local, const FileMgr& server,
     if (IsNull(entry)) continue;
     const std::string& subdir = Text(entry, "SD");
     const std::string& name = Text(entry, "NM");
-    Node* mine = index.Find(subdir, name);
+    const NodePtr mine = local.index_.FindIndexed(subdir, name).entry;  // AddFile indexes what it adds
     const bool same = mine && mine->Get("SI")->AsString() == Text(entry, "SI");
     if (mine) mine->Set("ST", engine::json::MakeInt(same ? 0 : 1));
     if (same) continue;
-    if (!mine) {
-      local.AddFile(subdir, name, 0, "", 1);
-      index.Add(local.Entries().back());
-    }
+    if (!mine) local.AddFile(subdir, name, 0, "", 1);
     totalBytes = AddSaturating(totalBytes, entry->Get("SZ")->AsInt());
     ++count;
   }

@@ -350,19 +350,11 @@ void LauncherMain::WatchDownload() {
 // engine mode. A verification that throws is one too, rather than an
 // exception repeated at every check.
 void LauncherMain::VerifyFinishedJob(const RegetHttp& job) {
-  const std::string name = job.m_SubPath + job.m_Fname;
-  if (!job.m_Error.empty()) {
-    SetErrorState(LoadState::LoadPatchError, 2.0f);
-    SetError("SaveFile Error : " + name + " Exp=" + job.m_Error);
-    engine::LogError("<<<<>>>> Saveing  File  Error [保存下载内容失败!]" + name + "  " + job.m_Error);
-    return;
-  }
+  if (!job.m_Error.empty()) return ReportSaveError(job.m_SubPath, job.m_Fname, job.m_Error);
   try {
     VerifySavedFile(job.m_SubPath, job.m_Fname, job.m_Length.load(), job.m_Url);
   } catch (const std::exception& e) {
-    SetErrorState(LoadState::LoadPatchError, 2.0f);
-    SetError("VerifySavedFile Error : " + name + " Exp=" + e.what());
-    engine::LogError("<<<<>>>> VerifySavedFile  File  Error [校验下载内容MD5码失败!] " + name + "  " + e.what());
+    ReportVerifyError(job.m_SubPath, job.m_Fname, e.what());
   }
 }
 

@@ -19,12 +19,14 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "launcher/RegetHttp.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/net/DownloadObject.h"
@@ -50,9 +52,23 @@ void RemoveIfPresent(const std::string& path) {
   std::filesystem::remove(path, ignored);
 }
 
+// Deletes the store's file `subPath` + `fname` + `suffix` (or a link in its
+// place) without following a link on the way; true when one was deleted. A
+// name the path check refuses deletes nothing.
+bool RemoveFromStore(const std::string& subPath, const std::string& fname, const std::string& suffix = {}) {
+  try {
+    const std::string relative = FileMgr::PathInStore("", subPath, fname + suffix).substr(1);
+    return engine::RemoveFileBeneath(FileMgr::GetLocalSavePath(), relative);
+  } catch (const engine::Error& e) {
+    engine::LogWarning(e.what());
+    return false;
+  }
+}
+
 // A new file of the store's temporary folder for one download's body,
-// created exclusively and never through a symbolic link; removed again when
-// this goes, unless it was moved into the store by then.
+// created exclusively and never through a symbolic link, under a name no
+// other file of this process takes; its name is removed when this goes
+// (a file moved into the store by then has left it).
 class TempBodyFile {
  public:
   TempBodyFile() {
@@ -270,7 +286,7 @@ bool LauncherMain::ManifestsDropped(const std::string& subPath, const std::strin
 void LauncherMain::VerifySavedFile(const std::string& subPath, const std::string& fname, int length,
                                    const std::string& furl) {
   if (ManifestsDropped(subPath, fname)) {
-    if (const std::optional<std::string> saved = StorePath(subPath, fname)) RemoveIfPresent(*saved);
+    RemoveFromStore(subPath, fname);
     return;
   }
   const std::optional<std::string> stored = StorePath(subPath, fname);
@@ -302,11 +318,8 @@ void LauncherMain::AcceptVerified(const std::string& subPath, const std::string&
 }
 
 void LauncherMain::FailVerification(const std::string& subPath, const std::string& fname, const std::string& tip) {
-  const std::optional<std::string> saved = StorePath(subPath, fname);
-  const bool exists = saved && std::filesystem::exists(*saved);
-  if (USE_REGETHTTP && exists) DeleteDownLoadTempFile(subPath, fname);
   // A file that failed its check leaves the store now: nothing may load it.
-  if (exists) RemoveIfPresent(*saved);
+  if (RemoveFromStore(subPath, fname) && USE_REGETHTTP) DeleteDownLoadTempFile(subPath, fname);
   if (!tip.empty()) SetTip(tip);
   SetState(m_SubDirName == "LauncherUpdate" ? LoadState::CheckLauncherUpdateVersion : LoadState::CheckGameVersion);
   SetError("File Sign Error : " + subPath + fname);
@@ -314,7 +327,7 @@ void LauncherMain::FailVerification(const std::string& subPath, const std::strin
 }
 
 void LauncherMain::DeleteDownLoadTempFile(const std::string& subPath, const std::string& fname) {
-  if (const std::optional<std::string> saved = StorePath(subPath, fname)) RemoveIfPresent(*saved + RegetHttp::EXTENNAME);
+  RemoveFromStore(subPath, fname, RegetHttp::EXTENNAME);
 }
 
 std::optional<std::string> LauncherMain::StorePath(const std::string& subPath, const std::string& fname) {

@@ -23,6 +23,27 @@ namespace {
 
 constexpr int kFramesAfterFinished = 30;
 
+// Whether the launcher's per-frame step acts at the next frame whatever the
+// clock says: a check to start, the next file to take, the end of the
+// download, the hand-over, a loading-screen load to start. The other states
+// wait on a transfer, a worker, the clock (error retries, the watchdog's
+// poll) or a button.
+bool LauncherStepDue() {
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  if (!launcher) return false;
+  switch (launcher->GetState()) {
+    case Launcher::LoadState::CheckLauncherUpdateVersion:
+    case Launcher::LoadState::CheckLauncherSelfVersion:
+    case Launcher::LoadState::CheckGameVersion:
+    case Launcher::LoadState::LoadFiles:
+    case Launcher::LoadState::LoadPatchOK:
+    case Launcher::LoadState::ReflectionDll:
+    case Launcher::LoadState::RefreshBgCamera:
+    case Launcher::LoadState::RefreshLauncherUi: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void RegisterComponents() {
@@ -98,7 +119,10 @@ void Player::Step() {
 }
 
 void Player::WaitForWork() {
-  // Back to back: while transfers are in flight, wait for their data rather than spin.
+  // Back to back: no pause when the launcher's next step acts anyway (one per
+  // file between two downloads); while transfers are in flight, wait for their
+  // data rather than spin. The virtual clock keeps its pace either way.
+  if (!virtual_ && LauncherStepDue()) return;
   auto* net = engine_->FindService<engine::net::NetService>();
   if (net && net->ActiveCount() > 0) {
     net->Wait(10);

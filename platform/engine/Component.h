@@ -38,6 +38,8 @@ class Component : public Object {
   virtual const ReceiverTable& Receivers() const { return ReceiverTable::None(); }
   // The component's type name, for logs: the registry's name when it has one.
   virtual std::string TypeName() const;
+  // True once Destroy was called on it (or on its object).
+  bool IsDestroyed() const { return destroyed_; }
 
   // Destroys this component at the end of the frame.
   static void Destroy(Component& component, float delaySeconds = 0);

@@ -19,13 +19,10 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FieldCodec.h"
+#include "platform/engine/FieldValue.h"
 
 namespace engine {
-
-// A serialised field's value as a template holds it.
-using FieldValue = std::variant<bool, std::int64_t, double, std::string>;
-
-std::string Describe(const FieldValue& value);
 
 struct FieldInfo {
   std::string name;
@@ -42,33 +39,26 @@ struct ComponentType {
   const FieldInfo* FindField(std::string_view fieldName) const;
 };
 
-namespace detail {
-bool ToBool(const FieldValue& v, std::string_view field);
-std::int64_t ToInt(const FieldValue& v, std::string_view field);
-double ToReal(const FieldValue& v, std::string_view field);
-std::string ToText(const FieldValue& v, std::string_view field);
-}  // namespace detail
-
 template <class T>
 class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& type) : type_(&type) {}
 
-  ComponentTypeBuilder& Field(std::string name, bool T::*member) {
-    return Add(std::move(name), member, &detail::ToBool);
+  // A member field of any kind FieldCodec knows (FieldCodec.h).
+  template <class M>
+  ComponentTypeBuilder& Field(std::string name, M T::*member) {
+    MemberField<T> field = MakeMemberField(name, member);
+    FieldInfo info;
+    info.name = std::move(name);
+    info.set = [set = std::move(field.set), where = info.name](Component& c, const FieldValue& v) {
+      set(static_cast<T&>(c), v, where);
+    };
+    info.get = [get = std::move(field.get)](const Component& c) { return get(static_cast<const T&>(c)); };
+    type_->fields.push_back(std::move(info));
+    return *this;
   }
-  ComponentTypeBuilder& Field(std::string name, int T::*member) {
-    return Add(std::move(name), member, &detail::ToInt);
-  }
-  ComponentTypeBuilder& Field(std::string name, float T::*member) {
-    return Add(std::move(name), member, &detail::ToReal);
-  }
-  ComponentTypeBuilder& Field(std::string name, std::string T::*member) {
-    return Add(std::move(name), member, &detail::ToText);
-  }
-  // A field read and written through functions: a part of a value member
-  // (a vector's x) or a text that must parse. `set` throws FormatError for
-  // a value it cannot take.
+  // A field read and written through functions: a text that must parse, a
+  // value kept behind a setter. `set` throws FormatError for a value it cannot take.
   ComponentTypeBuilder& Field(std::string name, std::function<void(T&, const FieldValue&)> set,
                               std::function<FieldValue(const T&)> get) {
     FieldInfo info;
@@ -80,27 +70,6 @@ class ComponentTypeBuilder {
   }
 
  private:
-  template <class M, class Convert>
-  ComponentTypeBuilder& Add(std::string name, M T::*member, Convert convert) {
-    FieldInfo info;
-    info.name = name;
-    info.set = [member, convert, name](Component& c, const FieldValue& v) {
-      static_cast<T&>(c).*member = static_cast<M>(convert(v, name));
-    };
-    info.get = [member](const Component& c) -> FieldValue {
-      const M& value = static_cast<const T&>(c).*member;
-      if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
-        return value;
-      } else if constexpr (std::is_integral_v<M>) {
-        return static_cast<std::int64_t>(value);
-      } else {
-        return static_cast<double>(value);
-      }
-    };
-    type_->fields.push_back(std::move(info));
-    return *this;
-  }
-
   ComponentType* type_;
 };
 

@@ -71,6 +71,10 @@ void Transform::MoveUnder(Transform* parent) {
   if (!isActive && wasActive) owner_->Sleep();
 }
 
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.front()->transform_.MoveUnder(nullptr);
+}
+
 // ---- SceneObject ------------------------------------------------------------
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}

@@ -40,6 +40,8 @@ class Transform {
   SceneObject* Find(std::string_view path) const;
   // Index among the parent's children (or the scene's top objects).
   std::size_t IndexInParent() const;
+  // Moves every child to the top of the scene at once, in order.
+  void DetachChildren();
 
   // Pose (TransformPose.cpp). The local values are relative to the parent;
   // the world values compose the parents' (scale, then rotation, then
@@ -148,6 +150,14 @@ class SceneObject : public Object {
     }
     return nullptr;
   }
+  // Every T on this object and below it, in depth-first order; inactive
+  // objects (and what is below them) only when `includeInactive`.
+  template <class T>
+  std::vector<T*> GetAllBelow(bool includeInactive = false) const {
+    std::vector<T*> found;
+    CollectBelow(found, includeInactive);
+    return found;
+  }
   std::size_t ComponentCount() const { return components_.size(); }
   Component& ComponentAt(std::size_t index) const { return *components_[index]; }
 
@@ -169,6 +179,12 @@ class SceneObject : public Object {
   // Runs Disabled over this subtree and stops its routines (it became inactive).
   void Sleep();
   void RemoveDestroyedComponents();
+  template <class T>
+  void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
+    if (destroyPending_ || (!includeInactive && !IsActiveInTree())) return;
+    for (T* t : GetAll<T>()) found.push_back(t);
+    for (const auto& child : transform_.children_) child->CollectBelow(found, includeInactive);
+  }
 
   std::string name_;
   bool activeSelf_ = true;

@@ -50,29 +50,12 @@ void Camera::Destroyed() {
   std::erase_if(Cameras(), [this](const Ref<Camera>& c) { return c.Id() == Id(); });
 }
 
-namespace {
-
-// The three number fields "name.x", "name.y", "name.z" of a vector member.
-void VectorFields(ComponentTypeBuilder<BoxCollider>& type, const std::string& name,
-                  Vector3 BoxCollider::*member) {
-  for (auto [suffix, part] : {std::pair{".x", &Vector3::x}, {".y", &Vector3::y}, {".z", &Vector3::z}}) {
-    const std::string field = name + suffix;
-    type.Field(
-        field,
-        [member, part, field](BoxCollider& c, const FieldValue& v) {
-          (c.*member).*part = static_cast<float>(detail::ToReal(v, field));
-        },
-        [member, part](const BoxCollider& c) -> FieldValue { return static_cast<double>((c.*member).*part); });
-  }
-}
-
-}  // namespace
-
 void RegisterRenderComponents() {
   ComponentRegistry::Register<Camera>("Camera").Field("fovDegrees", &Camera::fovDegrees);
-  auto collider = ComponentRegistry::Register<BoxCollider>("BoxCollider").Field("isTrigger", &BoxCollider::isTrigger);
-  VectorFields(collider, "center", &BoxCollider::center);
-  VectorFields(collider, "size", &BoxCollider::size);
+  ComponentRegistry::Register<BoxCollider>("BoxCollider")
+      .Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size)
+      .Field("isTrigger", &BoxCollider::isTrigger);
 }
 
 }  // namespace engine

@@ -123,6 +123,48 @@ TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
   EXPECT_NE(ReadFile(path), "old manifest");
 }
 
+// The error of reading `key`'s value in `entry` as the writer reads it.
+std::string ReadingError(const std::string& entry, const std::string& key) {
+  const engine::json::NodePtr value = engine::json::Parse(entry)->Get(key);
+  try {
+    if (key == "ST") (void)value->AsInt();
+    if (key == "SZ") (void)value->AsInt64();
+    if (key != "ST" && key != "SZ") (void)value->AsString();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "readable";
+}
+
+TEST_F(FileMgrTest, MalformedEntriesFailTheWriteAtTheFirstKeyRead) {
+  // Keys are read "NM" (for null), "ST", "NM", "SD", "DLSI", "SI", "SZ": with two
+  // keys wrong, the first of them names the failure. Expected: the message of a
+  // missing key, or the key whose value has the wrong kind.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{'SD':'/','SI':'','ST':0,'SZ':0}", "JSON: key \"NM\" not found"},
+      {"{'NM':'a','SI':'','SZ':0}", "JSON: key \"ST\" not found"},
+      {"{'NM':5,'SD':'/','SI':'','ST':'x','SZ':0}", "ST"},
+      {"{'NM':5,'SI':'','ST':0,'SZ':0}", "NM"},
+      {"{'NM':'a','SZ':0,'ST':1}", "JSON: key \"SD\" not found"},
+      {"{'NM':'a','SD':'/','ST':1,'DLSI':3}", "DLSI"},
+      {"{'NM':'a','SD':'/','ST':0,'DLSI':3}", "JSON: key \"SI\" not found"},
+      {"{'NM':'a','SD':'/','SI':'','ST':0}", "JSON: key \"SZ\" not found"},
+      {"{'NM':'a','SD':'/','SI':'','ST':0,'SZ':'1.5'}", "SZ"},
+      {"7", "JSON: expected an object, got integer"},
+  };
+  for (const auto& c : cases) {
+    const FileMgr manager = Manager("{'Size':0,'VerNum':1,'Files':[{'NM':'ok','SD':'/','SI':'','ST':0,'SZ':0}," +
+                                    c.first + "]}");
+    std::string failure = "no failure";
+    try {
+      manager.FlushConfig(dir.File("written/files.ini"));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(failure, c.second.starts_with("JSON:") ? c.second : ReadingError(c.first, c.second)) << c.first;
+  }
+}
+
 TEST_F(FileMgrTest, WritingCreatesTheMissingFolder) {
   const std::string path = dir.File("new/deeper/files.ini");
   Manager("").FlushConfig(path);

@@ -897,6 +897,28 @@ TEST_F(LauncherMainTest, PatchErrorsRestartAtOnceThreeTimesThenBackOffUntilAFile
   EXPECT_EQ(framesToRestart(), 4);
 }
 
+// A file that fails its check is deleted from the store; a link on the way
+// (planted where the store has a folder) is not followed to a file outside.
+TEST_F(LauncherMainTest, AFileThatFailsItsCheckIsDeletedWithoutFollowingALinkOnTheWay) {
+  LauncherMain& launcher = Start();
+  RunToBoundAndHold();
+  testing_support::TempDir outside;
+  testing_support::WriteFile(outside.Path() / "y.bin", "not the release's");
+  fs::create_directories(FileMgr::GetLocalSavePath());
+  fs::create_directory_symlink(outside.Path(), FileMgr::GetLocalSavePath() + "/x");
+  testing_support::WriteFile(FileMgr::GetLocalSavePath() + "/z.bin", "wrong");
+  Probe::SubDir(launcher) = "AssetsBundles";
+  Probe::ServerManifest(launcher) = Manifest(2, {{"/x/", "y.bin", 3, FileMgr::FileState::None},
+                                                 {"/", "z.bin", 3, FileMgr::FileState::None}});
+  Probe::LocalManifest(launcher) = Manifest(1, {{"/x/", "y.bin", 3, FileMgr::FileState::NeedUpdate},
+                                                {"/", "z.bin", 3, FileMgr::FileState::NeedUpdate}});
+  launcher.VerifySavedFile("/x/", "y.bin", 3, "url");
+  launcher.VerifySavedFile("/", "z.bin", 3, "url");
+  EXPECT_EQ(Logs().Count("File Sign Error", LogType::Error), 2) << Logs().Dump();
+  EXPECT_TRUE(fs::exists(outside.Path() / "y.bin")) << "the link was followed";
+  EXPECT_FALSE(fs::exists(FileMgr::GetLocalSavePath() + "/z.bin")) << "a failed file stays in the store";
+}
+
 TEST_F(LauncherMainTest, APatchErrorWritesTheLocalManifestOnlyWhenFilesWereVerifiedSince) {
   for (int verified : {0, 3}) {
     SCOPED_TRACE(verified);

@@ -20,6 +20,7 @@
 namespace {
 
 using engine::Button;
+using engine::FieldList;
 using engine::FieldValue;
 using engine::SceneObject;
 using testing_support::TestScene;
@@ -48,9 +49,9 @@ constexpr const char* kPanel = R"({
      "components": [{"type": "Test.ClickReceiver", "fields": {"tag": "alert"}}],
      "children": [
        {"name": "Quit", "components": [
-         {"type": "RectLayout", "fields": {"anchorMin.x": 0, "anchorMax.x": 1, "anchoredPosition.y": -20,
-                                           "sizeDelta.x": -40, "sizeDelta.y": 30}},
-         {"type": "Image", "fields": {"sprite": "btn_quit", "overrideSprite": "btn_quit_hot", "color.a": 0.5}},
+         {"type": "RectLayout", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                           "anchoredPosition": [0, -20], "sizeDelta": [-40, 30]}},
+         {"type": "Image", "fields": {"sprite": "btn_quit", "overrideSprite": "btn_quit_hot", "color": [1, 1, 1, 0.5]}},
          {"type": "Button", "fields": {"interactable": true, "listeners": ":OnQuit;QuitAlert:OnQuit"}}]}]},
     {"name": "Logo", "active": false, "components": [{"type": "AlphaGroup", "fields": {"alpha": 0.25}}]}]
 })";
@@ -95,16 +96,13 @@ TEST_F(ButtonTest, UiFieldsReadBackFromAnInstantiatedTemplateAsSaved) {
   } cases[] = {
       {"QuitAlert/Quit", "Button", "listeners", std::string(":OnQuit;QuitAlert:OnQuit")},
       {"QuitAlert/Quit", "Button", "interactable", true},
-      {"QuitAlert/Quit", "RectLayout", "anchorMin.x", 0.0},
-      {"QuitAlert/Quit", "RectLayout", "anchorMin.y", 0.5},  // not saved: the default
-      {"QuitAlert/Quit", "RectLayout", "anchorMax.x", 1.0},
-      {"QuitAlert/Quit", "RectLayout", "anchoredPosition.y", -20.0},
-      {"QuitAlert/Quit", "RectLayout", "sizeDelta.x", -40.0},
-      {"QuitAlert/Quit", "RectLayout", "sizeDelta.y", 30.0},
+      {"QuitAlert/Quit", "RectLayout", "anchorMin", FieldList{0.0, 0.5}},
+      {"QuitAlert/Quit", "RectLayout", "anchorMax", FieldList{1.0, 0.5}},
+      {"QuitAlert/Quit", "RectLayout", "anchoredPosition", FieldList{0.0, -20.0}},
+      {"QuitAlert/Quit", "RectLayout", "sizeDelta", FieldList{-40.0, 30.0}},
       {"QuitAlert/Quit", "Image", "sprite", std::string("btn_quit")},
       {"QuitAlert/Quit", "Image", "overrideSprite", std::string("btn_quit_hot")},
-      {"QuitAlert/Quit", "Image", "color.r", 1.0},
-      {"QuitAlert/Quit", "Image", "color.a", 0.5},
+      {"QuitAlert/Quit", "Image", "color", FieldList{1.0, 1.0, 1.0, 0.5}},
       {"Logo", "AlphaGroup", "alpha", 0.25},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,63 @@
+// Reference paths: names where they are unique among the siblings, the
+// child's index otherwise, so that a written path reads back as the same object.
+#include "platform/assets/TemplatePath.h"
+
+#include <charconv>
+
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+namespace {
+
+SceneObject* ChildBySegment(const Transform& at, std::string_view segment) {
+  if (segment.size() > 1 && segment[0] == '#') {
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(segment.data() + 1, segment.data() + segment.size(), index);
+    if (ec != std::errc() || end != segment.data() + segment.size() || index >= at.CountChildren()) return nullptr;
+    SceneObject& child = at.Child(index).Owner();
+    return child.IsDestroyed() ? nullptr : &child;
+  }
+  for (std::size_t i = 0; i < at.CountChildren(); ++i) {
+    SceneObject& child = at.Child(i).Owner();
+    if (child.Name() == segment && !child.IsDestroyed()) return &child;
+  }
+  return nullptr;
+}
+
+bool NameRepeats(const SceneObject& object) {
+  const Transform* parent = object.GetTransform().Parent();
+  if (!parent) return false;
+  int seen = 0;
+  for (std::size_t i = 0; i < parent->CountChildren(); ++i) {
+    if (parent->Child(i).Owner().Name() == object.Name()) ++seen;
+  }
+  return seen > 1;
+}
+
+}  // namespace
+
+SceneObject* ResolveTemplatePath(const SceneObject& root, std::string_view path) {
+  if (path.starts_with('/')) return SceneObject::Find(path);
+  const SceneObject* at = &root;
+  while (at && !path.empty()) {
+    const auto slash = path.find('/');
+    at = ChildBySegment(at->GetTransform(), path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(at);
+}
+
+bool TemplatePathOf(const SceneObject& root, const SceneObject& target, std::string& path) {
+  path.clear();
+  for (const SceneObject* o = &target; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
+    if (o == &root) return true;
+    const std::string segment =
+        NameRepeats(*o) || o->Name().empty() || o->Name().find('/') != std::string::npos || o->Name().starts_with('#')
+            ? "#" + std::to_string(o->GetTransform().IndexInParent())
+            : o->Name();
+    path = path.empty() ? segment : segment + "/" + path;
+  }
+  return false;
+}
+
+}  // namespace engine

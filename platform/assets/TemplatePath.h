@@ -1,0 +1,18 @@
+// Reference paths of templates: child names from a root ("" is the root,
+// "#2" the third child where a name repeats), or from the top of the scene
+// when the path begins with "/".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+
+// The object that `path` names from `root`, or nullptr (destroyed objects are not found).
+SceneObject* ResolveTemplatePath(const SceneObject& root, std::string_view path);
+// Sets `path` to the path of `target` from `root`; false when `target` is not `root` or below it.
+bool TemplatePathOf(const SceneObject& root, const SceneObject& target, std::string& path);
+
+}  // namespace engine
