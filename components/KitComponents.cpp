@@ -2,7 +2,9 @@
 #include "components/KitComponents.h"
 
 #include "components/BehaviourFrame.h"
+#include "components/ImageText.h"
 #include "components/LayoutHelpers.h"
+#include "components/ScrollRectPage.h"
 #include "components/TextAdapter.h"
 #include "components/TextMeshModify.h"
 #include "components/TextOutLine.h"
@@ -35,7 +37,32 @@ void RegisterTextEffects() {
       .Field("sHight", &::TextMeshModify::sHight)
       .Field("sRota", &::TextMeshModify::sRota)
       .Field("sTextCount", &::TextMeshModify::sTextCount);
+  engine::ComponentRegistry::Register<ImageText>("GamePlugin.ImageText")
+      .Field("imageDatas", &ImageText::imageDatas)
+      .Field("tempTextNode", &ImageText::tempTextNode)
+      .Field("text", &ImageText::text);
   engine::ComponentRegistry::Register<::TextAdapter>("TextAdapter").Field("m_MaxWidth", &::TextAdapter::m_MaxWidth);
+}
+
+// The scroll view's own fields, for a view derived from it.
+template <class T>
+engine::ComponentTypeBuilder<T> ScrollViewFields(engine::ComponentTypeBuilder<T> type) {
+  type.Field("content", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::content))
+        .Field("viewport", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::viewport))
+        .Field("horizontal", static_cast<bool T::*>(&T::horizontal))
+        .Field("vertical", static_cast<bool T::*>(&T::vertical))
+        .Field("movementType", static_cast<engine::ScrollView::MovementType T::*>(&T::movementType))
+        .Field("elasticity", static_cast<float T::*>(&T::elasticity))
+        .Field("inertia", static_cast<bool T::*>(&T::inertia))
+        .Field("decelerationRate", static_cast<float T::*>(&T::decelerationRate))
+        .Field("scrollSensitivity", static_cast<float T::*>(&T::scrollSensitivity));
+  return type;
+}
+
+void RegisterScrollViews() {
+  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectPage>("ScrollRectPage"))
+      .Field("pageSpacing", &::ScrollRectPage::pageSpacing);
+  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectForDragCallback>("ScrollRectForDragCallback"));
 }
 
 void RegisterLayoutHelpers() {
@@ -65,6 +92,7 @@ void RegisterLayoutHelpers() {
 void RegisterKitComponents() {
   RegisterHooks();
   RegisterTextEffects();
+  RegisterScrollViews();
   RegisterLayoutHelpers();
 }
 
