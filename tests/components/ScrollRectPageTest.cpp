@@ -89,27 +89,32 @@ TEST(ScrollRectPageTest, AtPageZeroAnUnfilledPageIsAskedAgainByTheDelayedFill) {
 }
 
 TEST(ScrollRectPageTest, NoItemsGiveOneContainerAndClampedMovementASecondLaterUnlessInitComesFirst) {
-  PageScene s;
-  s.page->Init(0, 4, s.fill);
-  EXPECT_EQ(s.page->pageCount(), 0);
-  EXPECT_EQ(s.page->ContainerCount(), 1u);
-  EXPECT_EQ(s.asked, std::vector<int>{0});
-  s.scene.Step(15, kFrame);
-  EXPECT_EQ(s.page->movementType, engine::ScrollView::MovementType::Unrestricted);
-  s.scene.Step(1, kFrame);
-  EXPECT_EQ(s.page->movementType, engine::ScrollView::MovementType::Clamped);
-
-  PageScene again;
-  again.page->Init(0, 4, again.fill);
-  again.scene.Step(8, kFrame);
-  again.page->Init(12, 4, again.fill);  // stops the pending switch
-  again.scene.Step(20, kFrame);
-  EXPECT_EQ(again.page->movementType, engine::ScrollView::MovementType::Elastic);
-
-  PageScene bad;
-  bad.page->Init(10, 0, bad.fill);
-  EXPECT_EQ(bad.page->pageCount(), 0);
-  EXPECT_EQ(bad.scene.Logs().Count("at least 1 expected", engine::LogType::Error), 1);
+  {
+    PageScene s;
+    s.page->Init(0, 4, s.fill);
+    EXPECT_EQ(s.page->pageCount(), 0);
+    EXPECT_EQ(s.page->ContainerCount(), 1u);
+    EXPECT_EQ(s.asked, std::vector<int>{0});
+    s.scene.Step(15, kFrame);
+    EXPECT_EQ(s.page->movementType, engine::ScrollView::MovementType::Unrestricted);
+    s.scene.Step(1, kFrame);
+    EXPECT_EQ(s.page->movementType, engine::ScrollView::MovementType::Clamped);
+  }
+  {
+    PageScene again;
+    again.page->Init(0, 4, again.fill);
+    again.scene.Step(8, kFrame);
+    again.page->Init(12, 4, again.fill);  // stops the pending switch
+    again.scene.Step(20, kFrame);
+    EXPECT_EQ(again.page->movementType, engine::ScrollView::MovementType::Elastic);
+  }
+  {
+    PageScene bad;  // onePageCount below 1: an error, and no items
+    bad.page->Init(10, 0, bad.fill);
+    EXPECT_EQ(bad.page->pageCount(), 0);
+    EXPECT_EQ(bad.page->ContainerCount(), 1u);
+    EXPECT_EQ(bad.scene.Logs().Count("at least 1 expected", engine::LogType::Error), 1);
+  }
 }
 
 TEST(ScrollRectPageTest, ADragEndAndTheWheelDecideThePageByStrictBounds) {
@@ -165,8 +170,8 @@ TEST(ScrollRectPageTest, ContentWithChildrenIsCopiedIntoEveryPageAndNeverAskedFo
   s.page->Init(10, 4, s.fill);
   s.scene.Step(6, kFrame);
   EXPECT_TRUE(s.asked.empty());
-  EXPECT_EQ(s.Items(2), 1u);
-  EXPECT_NE(s.page->Container(2)->Owner().GetTransform().Find("scene item"), nullptr);
+  EXPECT_NE(s.page->Container(1)->Owner().GetTransform().Find("scene item"), nullptr);
+  EXPECT_EQ(s.Items(2), 0u) << "two pages from page 0: emptied by GoToPage(0)";
 }
 
 }  // namespace
