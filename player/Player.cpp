@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "bridge/BridgeComponents.h"
+#include "components/KitComponents.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
 #include "platform/assets/Template.h"
@@ -51,6 +52,7 @@ void RegisterComponents() {
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
     Launcher::RegisterBridgeComponents();
+    GamePlugin::RegisterKitComponents();
     return true;
   }();
   (void)once;
