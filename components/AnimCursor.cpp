@@ -6,7 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Texture.h"
 
-GuiRect AnimCursor::PointerRect(float pointerX, float pointerY, int screenHeight, int width, int height) {
+engine::GuiRect AnimCursor::PointerRect(float pointerX, float pointerY, int screenHeight, int width, int height) {
   return {pointerX, static_cast<float>(screenHeight) - pointerY, static_cast<float>(width),
           static_cast<float>(height)};
 }
@@ -38,7 +38,6 @@ void AnimCursor::Frame() {
 }
 
 void AnimCursor::DrawGui() {
-  drawn_.reset();
   if (!IsGuiCursor || m_time <= 0 || m_Cursors.empty()) return;
   if (framestep::Due(m_PreTime, m_time)) Advance();
   const int current = m_Index - 1;
@@ -47,6 +46,6 @@ void AnimCursor::DrawGui() {
   const auto size = engine::SizeOf(texture);
   if (!size) return;
   const engine::PointerPosition pointer = engine::Input::Pointer();
-  drawn_ = Drawn{texture, PointerRect(pointer.x, pointer.y, engine::Application::ScreenHeight(), size->width,
-                                      size->height)};
+  engine::Gui::DrawTexture(
+      PointerRect(pointer.x, pointer.y, engine::Application::ScreenHeight(), size->width, size->height), texture.name);
 }

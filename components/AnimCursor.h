@@ -5,20 +5,12 @@
 // hardware cursor to frame 0 once, whatever `IsGuiCursor` says.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "platform/engine/AssetTable.h"
 #include "platform/engine/Component.h"
 #include "platform/render/Cursor.h"
-
-struct GuiRect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-  friend bool operator==(const GuiRect&, const GuiRect&) = default;
-};
+#include "platform/ui/Gui.h"
 
 class AnimCursor : public engine::Behaviour {
  public:
@@ -29,13 +21,7 @@ class AnimCursor : public engine::Behaviour {
 
   // The GUI rectangle of a texture drawn with its top-left corner at the
   // pointer: GUI y runs down from the top, the pointer's y up from the bottom.
-  static GuiRect PointerRect(float pointerX, float pointerY, int screenHeight, int width, int height);
-  // What the last GUI pass drew (texture and rectangle), if anything.
-  struct Drawn {
-    engine::TextureName texture;
-    GuiRect rect;
-  };
-  const std::optional<Drawn>& LastDrawn() const { return drawn_; }
+  static engine::GuiRect PointerRect(float pointerX, float pointerY, int screenHeight, int width, int height);
 
  protected:
   void FirstFrame() override;
@@ -46,5 +32,4 @@ class AnimCursor : public engine::Behaviour {
   int Advance();
   int m_Index = 0;
   float m_PreTime = 0;
-  std::optional<Drawn> drawn_;
 };

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "bridge/BridgeComponents.h"
-#include "components/RenderKit.h"
+#include "components/KitComponents.h"
 #include "launcher/ActionEvent.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
@@ -53,7 +53,7 @@ void RegisterComponents() {
     engine::RegisterUiComponents();
     Launcher::RegisterLauncherComponents();
     Launcher::RegisterBridgeComponents();
-    GamePlugin::RegisterRenderKitComponents();
+    GamePlugin::RegisterKitComponents();
     Launcher::RegisterActionEvent();
     return true;
   }();

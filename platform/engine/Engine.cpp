@@ -56,11 +56,13 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
       {"network", nullptr, {}},
       {"native-messages", nullptr, {}},
       {"first-frame", [this] { RunFirstFramePass(); }, {}},
+      {"pointer", nullptr, {}},
       {"frame", [this] { RunBehaviourPass("Frame", &Behaviour::Frame); }, {}},
       {"routines", [this] { RunRoutinePass(); }, {}},
       {"tweens", nullptr, {}},
       {"animation", nullptr, {}},
       {"after-frame", [this] { RunBehaviourPass("AfterFrame", &Behaviour::AfterFrame); }, {}},
+      {"canvas", nullptr, {}},
       {"gui", [this] { RunBehaviourPass("DrawGui", &Behaviour::DrawGui); }, {}},
       {"destroy", [this] { RunDestroyNow(); }, {}},
   };

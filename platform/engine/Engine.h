@@ -8,11 +8,13 @@
 //   "network"     poll network transfers (services join here)
 //   "native-messages" deliver the native side's messages (services join here)
 //   "first-frame" FirstFrame of behaviours that have not had it
+//   "pointer"     pointer events to UI nodes and colliders (services join here)
 //   "frame"       the per-frame step (Frame)
 //   "routines"    resume routines and delayed invocations whose wait is over
 //   "tweens"      tweening (services join here)
 //   "animation"   legacy animations and their timed events (services join here)
 //   "after-frame" AfterFrame
+//   "canvas"      rebuild dirty graphics through their mesh effects (services join here)
 //   "gui"         DrawGui
 //   "destroy"     destroy what was destroyed during the frame, and what is due
 // A service joins a pass with JoinPass; its work runs after the pass's own.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -42,6 +43,29 @@ class Transform {
   // Moves every child to the top of the scene at once, in order.
   void DetachChildren();
 
+  // Pose (TransformPose.cpp). The local values are relative to the parent;
+  // the world values compose the parents' (scale, then rotation, then
+  // position). Moving under another parent keeps the local values.
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  Vector3 Position() const;
+  // Places the object at a world position (a zero parent scale axis keeps 0).
+  void SetPosition(Vector3 position);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion rotation);
+  // The product of the scales down to this object.
+  Vector3 WorldScale() const;
+  // A point of this object's local space in world space.
+  Vector3 TransformPoint(Vector3 local) const;
+  // The world directions of the local axes z, y and x.
+  Vector3 Forward() const;
+  Vector3 Up() const;
+  Vector3 Right() const;
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -51,6 +75,9 @@ class Transform {
   SceneObject* owner_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
 };
 
 class SceneObject : public Object {

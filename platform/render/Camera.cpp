@@ -1,10 +1,14 @@
 // Cameras in creation order; the list drops destroyed ones as it goes.
 #include "platform/render/Camera.h"
 
+#include <cmath>
+
+#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Animation.h"
+#include "platform/render/Collider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 
@@ -28,6 +32,21 @@ std::vector<Camera*> Camera::Rendering() {
   return rendering;
 }
 
+Vector3 Camera::Position() const { return Owner().GetTransform().Position(); }
+Quaternion Camera::Rotation() const { return Owner().GetTransform().Rotation(); }
+Vector3 Camera::Forward() const { return Owner().GetTransform().Forward(); }
+
+Ray Camera::ScreenPointToRay(float x, float y) const {
+  const float width = static_cast<float>(Application::ScreenWidth());
+  const float height = static_cast<float>(Application::ScreenHeight());
+  const float halfHeight = std::tan(fovDegrees * 0.5f * 3.14159265f / 180.0f);
+  const float aspect = height > 0 ? width / height : 1.0f;
+  const float nx = width > 0 ? (x / width) * 2.0f - 1.0f : 0.0f;
+  const float ny = height > 0 ? (y / height) * 2.0f - 1.0f : 0.0f;
+  const Vector3 local{nx * halfHeight * aspect, ny * halfHeight, 1.0f};
+  return {Position(), Normalized(Rotation() * local)};
+}
+
 void Camera::Created() { Cameras().emplace_back(this); }
 
 void Camera::Destroyed() {
@@ -36,6 +55,10 @@ void Camera::Destroyed() {
 
 void RegisterRenderComponents() {
   ComponentRegistry::Register<Camera>("Camera").Field("fovDegrees", &Camera::fovDegrees);
+  ComponentRegistry::Register<BoxCollider>("BoxCollider")
+      .Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size)
+      .Field("isTrigger", &BoxCollider::isTrigger);
   ComponentRegistry::Register<Renderer>("Renderer").Field("materials", &Renderer::materials);
   ComponentRegistry::Register<MeshFilter>("MeshFilter")
       .Field(

@@ -42,13 +42,15 @@ void Button::RemoveHandler(int id) { onClick_.Remove(id); }
 void Button::RemoveCodeHandlers() { onClick_.Clear(); }
 
 bool Button::Click() {
-  if (!interactable || !IsLive()) return false;
+  if (!IsInteractable() || !IsLive()) return false;
   const std::vector<SavedListener> saved = saved_;  // a listener may replace them
   SceneObject& root = ListenerRoot();
   for (const SavedListener& listener : saved) RunSavedListener(listener, root);
   onClick_.Invoke();
   return true;
 }
+
+void Button::PointerClicked(const PointerEvent&) { Click(); }
 
 void Button::TemplateBuilt(SceneObject& root) { root_ = &root; }
 

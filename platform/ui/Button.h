@@ -1,7 +1,8 @@
 // Button: a UI control that runs its click listeners when pressed. It has
 // two kinds of listeners: persistent ones, saved in a template as one text
 // ("path:Method;path2:Method2", see SetListeners), and run-time ones added
-// by code. RemoveCodeHandlers removes only the run-time ones.
+// by code. RemoveCodeHandlers removes only the run-time ones. A button is
+// a selectable: a pointer click presses it; so does Player::Press.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,11 @@
 #include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/ui/Selectable.h"
 
 namespace engine {
 
-class Button : public Behaviour {
+class Button : public Selectable, public PointerClickReceiver {
  public:
   // A persistent listener: the object at `path` below the template's root
   // ("" is the root itself; inactive objects included) and the method its
@@ -25,8 +27,6 @@ class Button : public Behaviour {
     std::string method;
     bool operator==(const SavedListener&) const = default;
   };
-
-  bool interactable = true;  // false: presses are ignored
 
   // The persistent listeners as saved.
   const std::string& Listeners() const { return listenersText_; }
@@ -43,11 +43,13 @@ class Button : public Behaviour {
   void RemoveCodeHandlers();
   std::size_t CodeHandlerCount() const { return onClick_.Count(); }
 
-  // A press. When interactable, active and enabled, runs the persistent
+  // A press. When interactable (Selectable::IsInteractable), active and enabled, runs the persistent
   // listeners in saved order, then the run-time ones in the order added,
   // and returns true; otherwise does nothing and returns false. A failing
   // listener is logged at the "Exception" level and the rest still run.
   bool Click();
+  // A pointer click: Click().
+  void PointerClicked(const PointerEvent& event) override;
 
  protected:
   // Keeps the root that persistent paths start from.

@@ -9,45 +9,94 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace engine {
 namespace {
+
+// A member of a base class, as a member of the registered type T.
+template <class T, class M, class Base>
+M T::*Own(M Base::*member) {
+  return static_cast<M T::*>(member);
+}
 
 void RegisterRectLayout() {
   ComponentRegistry::Register<RectLayout>("RectLayout")
       .Field("anchorMin", &RectLayout::anchorMin)
       .Field("anchorMax", &RectLayout::anchorMax)
       .Field("anchoredPosition", &RectLayout::anchoredPosition)
-      .Field("sizeDelta", &RectLayout::sizeDelta);
+      .Field("sizeDelta", &RectLayout::sizeDelta)
+      .Field("pivot", &RectLayout::pivot)
+      .Field("depth", &RectLayout::depth);
 }
 
 void RegisterImage() {
   ComponentRegistry::Register<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("overrideSprite", &Image::overrideSprite)
-      .Field("color", &Image::color);
+      .Field("color", Own<Image>(&Image::color))
+      .Field("material", Own<Image>(&Image::material));
+}
+
+void RegisterText() {
+  ComponentRegistry::Register<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("color", Own<Text>(&Text::color))
+      .Field("material", Own<Text>(&Text::material));
 }
 
 void RegisterButton() {
   ComponentRegistry::Register<Button>("Button")
-      .Field("interactable", &Button::interactable)
+      .Field("interactable", Own<Button>(&Button::interactable))
+      .Field("targetGraphic", Own<Button>(&Button::targetGraphic))
       .Field(
           "listeners",
           [](Button& b, const FieldValue& v) { b.SetListeners(detail::ToText(v, "listeners")); },
           [](const Button& b) -> FieldValue { return b.Listeners(); });
 }
 
+void RegisterControls() {
+  ComponentRegistry::Register<Toggle>("Toggle")
+      .Field("isOn", &Toggle::isOn)
+      .Field("graphic", &Toggle::graphic)
+      .Field("interactable", Own<Toggle>(&Toggle::interactable))
+      .Field("targetGraphic", Own<Toggle>(&Toggle::targetGraphic));
+  ComponentRegistry::Register<Scrollbar>("Scrollbar")
+      .Field("value", &Scrollbar::value)
+      .Field("size", &Scrollbar::size)
+      .Field("interactable", Own<Scrollbar>(&Scrollbar::interactable));
+  ComponentRegistry::Register<ScrollView>("ScrollView")
+      .Field("content", &ScrollView::content)
+      .Field("viewport", &ScrollView::viewport)
+      .Field("horizontal", &ScrollView::horizontal)
+      .Field("vertical", &ScrollView::vertical)
+      .Field("movementType", &ScrollView::movementType)
+      .Field("elasticity", &ScrollView::elasticity)
+      .Field("inertia", &ScrollView::inertia)
+      .Field("decelerationRate", &ScrollView::decelerationRate)
+      .Field("scrollSensitivity", &ScrollView::scrollSensitivity)
+      .Field("horizontalScrollbar", &ScrollView::horizontalScrollbar)
+      .Field("verticalScrollbar", &ScrollView::verticalScrollbar);
+}
+
 }  // namespace
 
 void RegisterUiComponents() {
-  ComponentRegistry::Register<Text>("Text").Field("text", &Text::text);
+  RegisterText();
   ComponentRegistry::Register<Slider>("Slider").Field("value", &Slider::value);
-  ComponentRegistry::Register<AlphaGroup>("AlphaGroup").Field("alpha", &AlphaGroup::alpha);
+  ComponentRegistry::Register<AlphaGroup>("AlphaGroup")
+      .Field("alpha", &AlphaGroup::alpha)
+      .Field("interactable", &AlphaGroup::interactable);
   RegisterRectLayout();
   RegisterImage();
   RegisterButton();
+  RegisterControls();
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 namespace engine {
 
 // Registers "Text", "Slider", "AlphaGroup", "RectLayout", "Image" and
-// "Button" with their serialised fields.
+// "Button", "Toggle", "Scrollbar" and "ScrollView" with their serialised fields.
 void RegisterUiComponents();
 
 }  // namespace engine

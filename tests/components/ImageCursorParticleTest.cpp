@@ -14,6 +14,7 @@
 #include "platform/render/Animation.h"
 #include "platform/render/Cursor.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/Image.h"
 #include "tests/testing/TestScene.h"
 
@@ -91,13 +92,13 @@ class AnimCursorTest : public testing::Test {
 
 TEST_F(AnimCursorTest, FixedCursorIsSetOnceEvenWithGuiFlag) {
   TestScene scene;
-  AnimCursor& cursor = AddCursor(0, true);
+  AddCursor(0, true);
   scene.Step(10, kStep);
   const engine::CursorState& state = engine::Cursor::Current();
   EXPECT_EQ(state.texture.name, "c0");
   EXPECT_EQ(state.mode, engine::CursorMode::ForceSoftware);
   EXPECT_EQ(state.sets, 1u);
-  EXPECT_FALSE(cursor.LastDrawn());
+  EXPECT_TRUE(engine::Gui::DrawList().empty());
 }
 
 // The hardware path and the GUI path change frames at the same rate; with the
@@ -106,14 +107,15 @@ TEST_F(AnimCursorTest, GuiAndHardwarePathsChangeAtTheSameRate) {
   std::vector<std::string> paths[2];
   for (const bool gui : {false, true}) {
     TestScene scene;
-    AnimCursor& cursor = AddCursor(0.15f, gui);
+    AddCursor(0.15f, gui);
     for (int i = 0; i < 12; ++i) {
       scene.Step(1, kStep);
       const engine::CursorState& state = engine::Cursor::Current();
       if (gui) {
         EXPECT_TRUE(state.texture.name.empty());
         EXPECT_EQ(state.mode, engine::CursorMode::Auto);
-        paths[1].push_back(cursor.LastDrawn() ? cursor.LastDrawn()->texture.name : "");
+        const auto drawn = engine::Gui::DrawList();
+        paths[1].push_back(drawn.empty() ? "" : drawn.back().text);
       } else {
         if (state.sets > 0) {
           EXPECT_EQ(state.mode, engine::CursorMode::ForceSoftware);
@@ -131,13 +133,16 @@ TEST_F(AnimCursorTest, GuiFrameDrawnAtPointerWithYRunningDown) {
   engine::AppSettings settings;
   settings.screenHeight = 720;
   TestScene scene(settings);
-  AnimCursor& cursor = AddCursor(0.05f, true);
+  AddCursor(0.05f, true);
   engine::Input::QueuePointer({100, 700});
-  scene.Step(1, kStep);
-  ASSERT_TRUE(cursor.LastDrawn());
-  EXPECT_EQ(cursor.LastDrawn()->rect, (GuiRect{100, 20, 32, 32}));
-  scene.Step(1, kStep);
-  EXPECT_TRUE(cursor.LastDrawn());  // drawn in every pass
+  for (int frame = 0; frame < 3; ++frame) {  // drawn in every pass
+    scene.Step(1, kStep);
+    const auto drawn = engine::Gui::DrawList();
+    ASSERT_EQ(drawn.size(), 1u) << "frame " << frame;
+    EXPECT_EQ(drawn[0].kind, engine::GuiItem::Kind::Texture);
+    const engine::GuiRect r = drawn[0].rect;
+    EXPECT_EQ(std::vector<float>({r.x, r.y, r.width, r.height}), std::vector<float>({100, 20, 32, 32}));
+  }
 }
 
 TEST(ParticleAnimSyncTest, NothingStartsBeforeQOrStartSyncThenAllTogether) {

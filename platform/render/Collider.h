@@ -1,0 +1,58 @@
+// BoxCollider: a box of the world that the pointer ray can hit and that
+// overlaps other boxes. The box is axis-aligned in the world: its centre is
+// the object's point `center` and its size is `size` times the object's world
+// scale (rotation is not applied). A trigger box reports overlaps.
+//
+// ColliderEvents: what the collider pointer pass (ColliderPointer.cpp) tells
+// every component on a collider's object that implements it.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Camera.h"
+
+namespace engine {
+
+class BoxCollider : public Behaviour {
+ public:
+  Vector3 center;
+  Vector3 size{1, 1, 1};
+  bool isTrigger = false;
+
+  // The world box's corners.
+  Vector3 WorldMin() const;
+  Vector3 WorldMax() const;
+  // The distance along `ray` at which it enters the box, or none.
+  std::optional<float> Hit(const Ray& ray) const;
+  bool Overlaps(const BoxCollider& other) const;
+
+  // Enabled colliders on active objects, in creation order.
+  static std::vector<BoxCollider*> Live();
+
+ protected:
+  void Created() override;
+  void Destroyed() override;
+};
+
+class ColliderEvents {
+ public:
+  virtual ~ColliderEvents() = default;
+  virtual void PointerEntered() {}       // the pointer ray came onto the collider
+  virtual void PointerStayed() {}        // every frame while it is on it
+  virtual void PointerExited() {}        // it left the collider
+  virtual void Pressed() {}              // the left button went down on it
+  virtual void PressDragged() {}         // every frame the press that began on it is held
+  virtual void PressReleased() {}        // that press ended, wherever the pointer is
+  virtual void Clicked() {}              // that press ended on the same collider
+  virtual void OverlapBegan(BoxCollider& /*other*/) {}  // another box entered this trigger box
+  virtual void OverlapEnded(BoxCollider& /*other*/) {}  // it left
+};
+
+// Starts the collider pointer and overlap pass for this run (colliders do
+// this when created).
+void StartColliderEvents();
+
+}  // namespace engine

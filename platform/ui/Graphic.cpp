@@ -1,0 +1,123 @@
+// Graphics: colour, dirty marks and their callbacks, and the rebuild through
+// the mesh effects.
+#include "platform/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Hooks.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/RectLayout.h"
+
+namespace engine {
+namespace {
+
+std::uint8_t ToByte(float channel) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+}  // namespace
+
+Color32 ToColor32(const Color& color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
+
+void AddUiQuad(VertexStream& stream, Vector2 low, Vector2 high, Vector2 uvLow, Vector2 uvHigh, Color32 color) {
+  auto corner = [&](float x, float y, float u, float v) {
+    UiVertex vertex;
+    vertex.position = {x, y, 0};
+    vertex.color = color;
+    vertex.uv0 = {u, v};
+    return vertex;
+  };
+  const UiVertex tl = corner(low.x, high.y, uvLow.x, uvHigh.y);
+  const UiVertex tr = corner(high.x, high.y, uvHigh.x, uvHigh.y);
+  const UiVertex br = corner(high.x, low.y, uvHigh.x, uvLow.y);
+  const UiVertex bl = corner(low.x, low.y, uvLow.x, uvLow.y);
+  for (const UiVertex& v : {tl, tr, br, br, bl, tl}) stream.AddVertex(v);
+}
+
+// ---- MeshEffect -------------------------------------------------------------
+
+bool MeshEffect::IsActive() const { return IsEnabled() && Owner().IsActiveInTree() && !Owner().IsDestroyed(); }
+
+void MeshEffect::Enabled() {
+  if (Graphic* graphic = Owner().Get<Graphic>()) graphic->SetVerticesDirty();
+}
+
+void MeshEffect::Disabled() {
+  if (Graphic* graphic = Owner().Get<Graphic>()) graphic->SetVerticesDirty();
+}
+
+// ---- Graphic ----------------------------------------------------------------
+
+void Graphic::SetColor(const Color& value) {
+  if (SameColor(color, value)) return;
+  color = value;
+  SetVerticesDirty();
+}
+
+void Graphic::SetTint(const Color& value) {
+  if (SameColor(tint_, value)) return;
+  tint_ = value;
+  SetVerticesDirty();
+}
+
+void Graphic::SetMaterial(std::string value) {
+  if (material == value) return;
+  material = std::move(value);
+  SetMaterialDirty();
+}
+
+Color32 Graphic::VertexColor() const {
+  return ToColor32({color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a});
+}
+
+int Graphic::RegisterDirtyCallback(Mark mark, Component& holder, std::function<void()> callback) {
+  callbacks_.push_back({nextCallback_, mark, &holder, std::move(callback)});
+  return nextCallback_++;
+}
+
+void Graphic::UnregisterDirtyCallback(int id) {
+  std::erase_if(callbacks_, [id](const DirtyCallback& c) { return c.id == id; });
+}
+
+void Graphic::SetDirty(Mark mark) {
+  if (mark == Mark::Vertices) verticesDirty_ = true;
+  std::erase_if(callbacks_, [](const DirtyCallback& c) { return !c.holder; });
+  const std::vector<DirtyCallback> due = callbacks_;  // a callback may register more
+  for (const DirtyCallback& c : due) {
+    Component* holder = c.holder.Get();
+    if (c.mark != mark || !holder) continue;
+    detail::CallHook(*holder, "dirty callback", [&c] { c.callback(); });
+  }
+}
+
+void Graphic::PopulateMesh(VertexStream& stream) {
+  const RectLayout* layout = Owner().Get<RectLayout>();
+  const Vector2 size = layout ? layout->Size() : Vector2{};
+  const Vector2 pivot = layout ? layout->pivot : Vector2{0.5f, 0.5f};
+  const Vector2 low{-size.x * pivot.x, -size.y * pivot.y};
+  AddUiQuad(stream, low, {low.x + size.x, low.y + size.y}, {0, 0}, {1, 1}, VertexColor());
+}
+
+void Graphic::Rebuild() {
+  verticesDirty_ = false;
+  stream_.Clear();
+  PopulateMesh(stream_);
+  for (std::size_t i = 0; i < Owner().ComponentCount(); ++i) {
+    auto* effect = dynamic_cast<MeshEffect*>(&Owner().ComponentAt(i));
+    if (!effect) continue;
+    detail::CallHook(*effect, "ModifyMesh", [&] { effect->ModifyMesh(stream_); });
+  }
+  built_ = stream_.Vertices();
+}
+
+void Graphic::RebuildIfDirty() {
+  CheckUnseenChanges();
+  if (verticesDirty_) Rebuild();
+}
+
+void Graphic::Created() { JoinCanvasPass(*this); }
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// Graphic: a UI node that draws a triangle stream — a colour, a material
+// name, and three dirty marks (layout, vertices, material). Setting a mark
+// runs the callbacks registered for it; a callback holds its component
+// weakly: it runs while the component lives (disabled included) and is
+// dropped once the component is destroyed. A colour change marks the
+// vertices; setting an unchanged value marks nothing.
+//
+// After AfterFrame the canvas pass rebuilds every live graphic whose
+// vertices are marked: PopulateMesh fills the stream, then each MeshEffect
+// on the object, in component order, rewrites it.
+//
+// MeshEffect: a component that rewrites its object's graphic's stream.
+// Enabling or disabling one marks that graphic's vertices.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/VertexStream.h"
+
+namespace engine {
+
+class MeshEffect : public Behaviour {
+ public:
+  // Rewrites `stream`, the graphic's triangles. Each effect checks itself
+  // whether it is active (IsActive) and leaves the stream alone if not.
+  virtual void ModifyMesh(VertexStream& stream) = 0;
+  // Enabled and on an active object.
+  bool IsActive() const;
+
+ protected:
+  void Enabled() override;
+  void Disabled() override;
+};
+
+class Graphic : public Behaviour {
+ public:
+  enum class Mark { Layout, Vertices, Material };
+
+  Color color;           // opaque white by default
+  std::string material;  // material name ("" for the default)
+
+  void SetColor(const Color& value);
+  void SetMaterial(std::string value);
+  // The selectable's state tint, kept apart from `color`; the vertices
+  // carry color × tint.
+  const Color& Tint() const { return tint_; }
+  void SetTint(const Color& value);
+
+  void SetLayoutDirty() { SetDirty(Mark::Layout); }
+  void SetVerticesDirty() { SetDirty(Mark::Vertices); }
+  void SetMaterialDirty() { SetDirty(Mark::Material); }
+  bool IsVerticesDirty() const { return verticesDirty_; }
+
+  // Runs `callback` whenever `mark` is set, while `holder` lives. Returns
+  // an id for UnregisterDirtyCallback.
+  int RegisterDirtyCallback(Mark mark, Component& holder, std::function<void()> callback);
+  void UnregisterDirtyCallback(int id);
+
+  // The triangles of the last rebuild, after the mesh effects.
+  const std::vector<UiVertex>& BuiltMesh() const { return built_; }
+  // Rebuilds now: PopulateMesh, then the object's mesh effects in order.
+  void Rebuild();
+  // The canvas pass: rebuilds if marked (or NeedsRebuild says so).
+  void RebuildIfDirty();
+
+ protected:
+  // Fills `stream` with this graphic's triangles. The default draws the
+  // rectangle of the object's RectLayout as two triangles.
+  virtual void PopulateMesh(VertexStream& stream);
+  // A subclass whose public fields can change unseen (a text written
+  // directly) marks itself here; called by the canvas pass.
+  virtual void CheckUnseenChanges() {}
+  // The vertex colour: color × tint as bytes.
+  Color32 VertexColor() const;
+  void Created() override;
+
+ private:
+  struct DirtyCallback {
+    int id;
+    Mark mark;
+    Ref<Component> holder;
+    std::function<void()> callback;
+  };
+  void SetDirty(Mark mark);
+
+  Color tint_;
+  bool verticesDirty_ = true;
+  int nextCallback_ = 1;
+  std::vector<DirtyCallback> callbacks_;
+  std::vector<UiVertex> built_;
+  VertexStream stream_;
+};
+
+// Adds `graphic` to this run's canvas rebuild pass (graphics do this when created).
+void JoinCanvasPass(Graphic& graphic);
+
+}  // namespace engine
