@@ -1,6 +1,8 @@
 #include "components/RenderKit.h"
 
 #include "components/AnimCursor.h"
+#include "components/ButtonImages.h"
+#include "components/ButtonState.h"
 #include "components/AnimImage.h"
 #include "components/MatColorAni.h"
 #include "components/ParticleAnimSync.h"
@@ -9,7 +11,9 @@
 #include "components/UvAnimation.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace GamePlugin {
 namespace {
@@ -55,11 +59,26 @@ void RegisterImageAnimations() {
       .Field("alsoScaleObject", &ParticleScaler::alsoScaleObject);
 }
 
+void RegisterButtonHelpers() {
+  ComponentRegistry::Register<SetButtonImage>("SetButtonImage").Field("m_Disable", &SetButtonImage::m_Disable);
+  ComponentRegistry::Register<SetButtonTextDisableColor>("SetButtonTextDisableColor")
+      .Field("m_targetGraphic", &SetButtonTextDisableColor::m_targetGraphic)
+      .Field("m_DisableTexts", &SetButtonTextDisableColor::m_DisableTexts)
+      .Field("m_DisableTextColor", &SetButtonTextDisableColor::m_DisableTextColor);
+  ComponentRegistry::Register<ButtonState>("ButtonState")
+      .Field("OnEnter", &ButtonState::OnEnter)
+      .Field("OnDown", &ButtonState::OnDown)
+      .Field("OnUp", &ButtonState::OnUp);
+  ComponentRegistry::Register<ButtonForEnterLeaveCallback>("ButtonForEnterLeaveCallback")
+      .Field("interactable", static_cast<bool ButtonForEnterLeaveCallback::*>(&ButtonForEnterLeaveCallback::interactable));
+}
+
 }  // namespace
 
 void RegisterRenderKitComponents() {
   RegisterTextureAnimations();
   RegisterImageAnimations();
+  RegisterButtonHelpers();
 }
 
 }  // namespace GamePlugin

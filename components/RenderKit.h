@@ -1,5 +1,5 @@
-// Registration of the kit's texture, image, cursor and particle animation
-// components with their scene fields.
+// Registration of the kit's button helpers and its texture, image, cursor
+// and particle animation components with their scene fields.
 #pragma once
 
 namespace GamePlugin {
