@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "examples/SampleRelease.h"
 #include "examples/StaticServer.h"
+#include "examples/showcase/ShowcaseTrace.h"
 #include "launcher/FileMgr.h"
 #include "player/AppFolder.h"
 #include "player/Player.h"
@@ -81,6 +82,7 @@ Command ParseRun(const std::vector<std::string>& args) {
 player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine) {
   player::AppFolder app = player::LoadAppFolder(c.app, c.data);
   app.settings.commandLine = commandLine;
+  examples::RegisterShowcaseComponents();
   player::Player p(app, c.options);
   p.Run();
   const player::RunReport report = p.Report();
