@@ -8,13 +8,18 @@
 
 #include "components/ButtonImages.h"
 #include "components/ButtonState.h"
+#include "components/KitComponents.h"
+#include "platform/assets/Template.h"
+#include "platform/engine/AssetTable.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/json/Json.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiComponents.h"
 #include "tests/testing/TestScene.h"
 
 namespace {
@@ -179,6 +184,39 @@ TEST(ButtonForEnterLeaveCallbackTest, CallbacksRunAfterTheButtonsOwnHandlingAndC
   Input::QueuePointer({500, 500});
   scene.Step(1, kFrame);
   EXPECT_EQ(heard, (std::vector<std::string>{"enter after highlight", "click", "exit after"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The helpers' scene fields: an OnState saved as a record, references and
+// sprite names, written back as they were read.
+TEST(ButtonHelpersFieldsTest, SavedFieldsReadAndWriteBack) {
+  TestScene scene;
+  engine::AssetTable::Add({"hover", engine::AssetType::Sprite, 0, 0, {}});
+  engine::AssetTable::Add({"grey", engine::AssetType::Sprite, 0, 0, {}});
+  GamePlugin::RegisterKitComponents();
+  engine::RegisterUiComponents();
+  const char* tmpl = R"({"name": "btn", "components": [
+      {"type": "Image"}, {"type": "Button"},
+      {"type": "SetButtonImage", "fields": {"m_Disable": "grey"}},
+      {"type": "SetButtonTextDisableColor", "fields": {"m_DisableTexts": [{"ref": "label"}, null]}},
+      {"type": "ButtonState", "fields": {"OnEnter": {"isOn": true, "color": [0.5, 1, 1, 1], "sprite": "hover",
+                                                    "obj": {"ref": "label"}}}}],
+    "children": [{"name": "label", "components": [{"type": "Text"}]}]})";
+  SceneObject& root = engine::Spawn(engine::json::Parse(tmpl));
+  const auto* state = root.Get<ButtonState>();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->OnEnter.isOn);
+  EXPECT_EQ(state->OnEnter.sprite.name, "hover");
+  EXPECT_EQ(state->OnEnter.obj.Get(), root.GetTransform().Find("label"));
+  EXPECT_FALSE(state->OnDown.isOn);
+  const auto* texts = root.Get<SetButtonTextDisableColor>();
+  ASSERT_EQ(texts->m_DisableTexts.size(), 2u);
+  EXPECT_TRUE(texts->m_DisableTexts[0]);
+  EXPECT_NE(engine::json::Write(engine::WriteTemplate(root)).find("\"hover\""), std::string::npos);
+  engine::AssetTable::Clear();
 }
 
 }  // namespace
