@@ -321,7 +321,7 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
       if (HostTypes::FindCallback(name)) state->callbacks.insert(name);
     }
     for (const std::string& name : list->luaCallHost) {
-      const HostType* type = HostTypes::Find(name);
+      std::shared_ptr<const HostType> type = HostTypes::Find(name);
       if (!type || state->types.contains(name)) continue;  // no counterpart here: skipped
       ExportedType& exported = state->types[name];
       exported.type = type;

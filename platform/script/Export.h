@@ -25,7 +25,7 @@ struct ExportedMember {
 };
 
 struct ExportedType {
-  const HostType* type = nullptr;
+  std::shared_ptr<const HostType> type;
   std::map<std::string, const HostField*, std::less<>> fields;
   std::map<std::string, ExportedMember*, std::less<>> methods;
 };

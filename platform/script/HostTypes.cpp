@@ -10,8 +10,10 @@
 namespace engine::script {
 namespace {
 
-std::map<std::string, HostType, std::less<>>& Types() {
-  static std::map<std::string, HostType, std::less<>> types;
+// Shared, so that a VM's export keeps the members it exported when a type
+// is registered again.
+std::map<std::string, std::shared_ptr<const HostType>, std::less<>>& Types() {
+  static std::map<std::string, std::shared_ptr<const HostType>, std::less<>> types;
   return types;
 }
 
@@ -28,7 +30,7 @@ std::map<std::string, CallbackType, std::less<>>& Callbacks() {
 
 void HostTypes::Register(HostType type) {
   std::string name = type.fullName;
-  Types().insert_or_assign(std::move(name), std::move(type));
+  Types().insert_or_assign(std::move(name), std::make_shared<const HostType>(std::move(type)));
 }
 
 void HostTypes::Register(CallbackType type) {
@@ -36,9 +38,9 @@ void HostTypes::Register(CallbackType type) {
   Callbacks().insert_or_assign(std::move(name), std::move(type));
 }
 
-const HostType* HostTypes::Find(std::string_view fullName) {
+std::shared_ptr<const HostType> HostTypes::Find(std::string_view fullName) {
   auto it = Types().find(fullName);
-  return it == Types().end() ? nullptr : &it->second;
+  return it == Types().end() ? nullptr : it->second;
 }
 
 const CallbackType* HostTypes::FindCallback(std::string_view fullName) {

@@ -78,7 +78,7 @@ class HostTypes {
   // Registers a type (again: replaces it).
   static void Register(HostType type);
   static void Register(CallbackType type);
-  static const HostType* Find(std::string_view fullName);
+  static std::shared_ptr<const HostType> Find(std::string_view fullName);
   static const CallbackType* FindCallback(std::string_view fullName);
 };
 
