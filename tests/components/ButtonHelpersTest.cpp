@@ -106,6 +106,14 @@ TEST(SetButtonTextDisableColorTest, TextsGreyWhileGraphicIsBlackAndComeBackAfter
   EXPECT_EQ(g.text->color.b, 0.3f);
 }
 
+TEST(SetButtonTextDisableColorTest, DestroyedHelperNoLongerRecolours) {
+  Greyed g({1, 1, 1, 1}, true);
+  engine::Component::Destroy(*g.target->Owner().Get<SetButtonTextDisableColor>());
+  g.scene.Step(1, kFrame);
+  g.target->SetColor({0, 0, 0, 1});
+  EXPECT_EQ(g.text->color.r, 0.1f);
+}
+
 TEST(SetButtonTextDisableColorTest, BlackAtFirstFrameWaitsForTheNextDirtyMark) {
   Greyed g({0, 0, 0, 1}, false);
   EXPECT_EQ(g.text->color.r, 0.1f);

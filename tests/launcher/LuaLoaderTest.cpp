@@ -412,3 +412,31 @@ TEST(LuaLoaderDecode, GivesTheSourceNothingOrAFormatError) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the binding lists ----------------------------------------------------------------
+
+TEST_F(LuaLoaderTest, EveryMachineGetsTheBindingListsTypes) {
+  Load({Module("main", "local v = engine.Vector3.new(3, 4, 0)\n"
+                       "engine.Log.Log('length ' .. v:Magnitude())\n"
+                       "engine.Tweens.After(0.1, function() engine.Log.Log('tween done') end)")});
+  StartLoading();
+  EXPECT_EQ(Logs().Count("length 5"), 2) << Logs().Dump();
+  scene_.RunFor(0.5);
+  // The first machine was replaced before its tween ended: only the second one's completion runs.
+  EXPECT_EQ(Logs().Count("tween done"), 1);
+  EXPECT_EQ(Logs().Count("after its VM was disposed"), 1) << Logs().Dump();
+}
+
+// A tween that outlives the machine its completion belongs to: the call is an
+// error in the log, never a crash.
+TEST_F(LuaLoaderTest, ACallbackDueAfterTheMachineWasDisposedIsAnError) {
+  Load({Module("main", "engine.Tweens.After(0.2, function() engine.Log.Log('too late') end)")});
+  SceneObject::Destroy(host_);
+  scene_.RunFor(0.5);
+  EXPECT_EQ(Logs().Count("too late"), 0);
+  EXPECT_EQ(Logs().Count("after its VM was disposed"), 1) << Logs().Dump();
+}
+
+}  // namespace
