@@ -5,6 +5,8 @@
 
 #include "launcher/LuaBindingLists.h"
 #include "platform/engine/Log.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Values.h"
@@ -41,7 +43,7 @@ HostField FloatField(std::string type, std::string name, float V::*member) {
 float Arg(const ScriptValues& a, std::size_t i) { return static_cast<float>(NumberArg(a, i)); }
 
 void RegisterVectors() {
-  HostType v2{"engine.Vector2", HostKind::Value, {}, {}, {}, {}};
+  HostType v2{"engine.Vector2", HostKind::Value, {}, {}, {}, {}, {}};
   v2.constructors = {{"new", {"float", "float"}, [](const ScriptValues& a) -> ScriptValues {
                         return {engine::script::Box("engine.Vector2", engine::Vector2{Arg(a, 0), Arg(a, 1)})};
                       }}};
@@ -49,7 +51,7 @@ void RegisterVectors() {
                FloatField("engine.Vector2", "y", &engine::Vector2::y)};
   HostTypes::Register(std::move(v2));
 
-  HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}};
+  HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}, {}};
   v3.constructors = {{"new", {"float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
                         return {engine::script::Box("engine.Vector3", engine::Vector3{Arg(a, 0), Arg(a, 1), Arg(a, 2)})};
                       }}};
@@ -67,7 +69,7 @@ void RegisterVectors() {
                  }}};
   HostTypes::Register(std::move(v3));
 
-  HostType color{"engine.Color", HostKind::Value, {}, {}, {}, {}};
+  HostType color{"engine.Color", HostKind::Value, {}, {}, {}, {}, {}};
   color.constructors = {{"new", {"float", "float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
                            return {engine::script::Box("engine.Color",
                                                        engine::Color{Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3)})};
@@ -85,13 +87,13 @@ HostMember LogStatic(std::string name, void (*log)(std::string_view)) {
 }
 
 void RegisterLogAndTime() {
-  HostType log{"engine.Log", HostKind::Static, {}, {}, {}, {}};
+  HostType log{"engine.Log", HostKind::Static, {}, {}, {}, {}, {}};
   log.statics = {LogStatic("Log", [](std::string_view t) { engine::Log(t); }),
                  LogStatic("LogWarning", [](std::string_view t) { engine::LogWarning(t); }),
                  LogStatic("LogError", [](std::string_view t) { engine::LogError(t); })};
   HostTypes::Register(std::move(log));
 
-  HostType time{"engine.Time", HostKind::Static, {}, {}, {}, {}};
+  HostType time{"engine.Time", HostKind::Static, {}, {}, {}, {}, {}};
   time.statics = {{"GameSeconds", {}, [](const ScriptValues&) -> ScriptValues {
                      return {static_cast<double>(engine::Time::GameSeconds())};
                    }},
@@ -99,6 +101,64 @@ void RegisterLogAndTime() {
                      return {static_cast<double>(engine::Time::FrameSeconds())};
                    }}};
   HostTypes::Register(std::move(time));
+}
+
+// A component's handle, of the most specific exported type it has.
+ScriptValue ComponentHandle(engine::Component& c) {
+  const char* type = "engine.Component";
+  if (dynamic_cast<engine::ParticleSystem*>(&c)) {
+    type = "engine.ParticleSystem";
+  } else if (dynamic_cast<engine::Renderer*>(&c)) {
+    type = "engine.Renderer";
+  } else if (dynamic_cast<engine::Behaviour*>(&c)) {
+    type = "engine.Behaviour";
+  }
+  return engine::script::HostHandle{type, c.Id()};
+}
+
+template <class T>
+T& ComponentArg(const ScriptValues& a, std::size_t i, std::string_view type) {
+  return dynamic_cast<T&>(engine::script::HandleArg(a, i, type));
+}
+
+void RegisterComponentTypes() {
+  HostType behaviour{"engine.Behaviour", HostKind::Handle, {}, {}, {}, {}, "engine.Component"};
+  behaviour.fields = {{"enabled",
+                       [](const ScriptValue& self) -> ScriptValue {
+                         return ComponentArg<engine::Behaviour>({self}, 0, "engine.Behaviour").IsEnabled();
+                       },
+                       [](const ScriptValue& self, const ScriptValue& v) {
+                         ComponentArg<engine::Behaviour>({self}, 0, "engine.Behaviour").SetEnabled(engine::script::BoolArg({v}, 0));
+                       }}};
+  HostTypes::Register(std::move(behaviour));
+
+  HostType particles{"engine.ParticleSystem", HostKind::Handle, {}, {}, {}, {}, "engine.Behaviour"};
+  particles.methods = {{"Play", {}, [](const ScriptValues& a) -> ScriptValues {
+                          ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").Play();
+                          return {};
+                        }},
+                       {"Stop", {}, [](const ScriptValues& a) -> ScriptValues {
+                          ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").Stop();
+                          return {};
+                        }},
+                       {"IsPlaying", {}, [](const ScriptValues& a) -> ScriptValues {
+                          return {ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").IsPlaying()};
+                        }}};
+  particles.fields = {{"emission",
+                       [](const ScriptValue& self) -> ScriptValue {
+                         return ComponentArg<engine::ParticleSystem>({self}, 0, "engine.ParticleSystem").emission;
+                       },
+                       [](const ScriptValue& self, const ScriptValue& v) {
+                         ComponentArg<engine::ParticleSystem>({self}, 0, "engine.ParticleSystem").emission =
+                             engine::script::BoolArg({v}, 0);
+                       }}};
+  HostTypes::Register(std::move(particles));
+
+  HostType renderer{"engine.Renderer", HostKind::Handle, {}, {}, {}, {}, "engine.Behaviour"};
+  renderer.methods = {{"MaterialCount", {}, [](const ScriptValues& a) -> ScriptValues {
+                         return {static_cast<double>(ComponentArg<engine::Renderer>(a, 0, "engine.Renderer").MaterialCount())};
+                       }}};
+  HostTypes::Register(std::move(renderer));
 }
 
 ScriptValue Handle(engine::SceneObject* object) {
@@ -111,7 +171,14 @@ engine::SceneObject& ObjectArg(const ScriptValues& a, std::size_t i) {
 }
 
 void RegisterSceneObjects() {
-  HostType object{"engine.SceneObject", HostKind::Handle, {}, {}, {}, {}};
+  HostType base{"engine.Object", HostKind::Handle, {}, {}, {}, {}, {}};
+  base.methods = {{"GetInstanceID", {}, [](const ScriptValues& a) -> ScriptValues {
+                     return {static_cast<double>(engine::script::HandleArg(a, 0, "engine.Object").Id())};
+                   }}};
+  HostTypes::Register(std::move(base));
+
+  HostType object{"engine.SceneObject", HostKind::Handle, {}, {}, {}, {}, {}};
+  object.base = "engine.Object";
   object.statics = {{"Find", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
                        return {Handle(engine::SceneObject::Find(TextArg(a, 0)))};
                      }},
@@ -134,9 +201,7 @@ void RegisterSceneObjects() {
                        const std::string type = TextArg(a, 1);
                        for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
                          engine::Component& c = o.ComponentAt(i);
-                         if (!c.IsDestroyed() && c.TypeName() == type) {
-                           return {engine::script::HostHandle{"engine.Component", c.Id()}};
-                         }
+                         if (!c.IsDestroyed() && c.TypeName() == type) return {ComponentHandle(c)};
                        }
                        return {ScriptValue{}};
                      }}};
@@ -144,7 +209,8 @@ void RegisterSceneObjects() {
                     [](const ScriptValue& self, const ScriptValue& v) { ObjectArg({self}, 0).SetName(TextArg({v}, 0)); }}};
   HostTypes::Register(std::move(object));
 
-  HostType component{"engine.Component", HostKind::Handle, {}, {}, {}, {}};
+  HostType component{"engine.Component", HostKind::Handle, {}, {}, {}, {}, {}};
+  component.base = "engine.Object";
   component.methods = {{"TypeName", {}, [](const ScriptValues& a) -> ScriptValues {
                           return {static_cast<engine::Component&>(engine::script::HandleArg(a, 0, "engine.Component")).TypeName()};
                         }}};
@@ -154,10 +220,11 @@ void RegisterSceneObjects() {
                        },
                        nullptr}};
   HostTypes::Register(std::move(component));
+  RegisterComponentTypes();
 }
 
 void RegisterTweens() {
-  HostType tween{"engine.Tween", HostKind::Value, {}, {}, {}, {}};
+  HostType tween{"engine.Tween", HostKind::Value, {}, {}, {}, {}, {}};
   tween.methods = {{"Stop", {}, [](const ScriptValues& a) -> ScriptValues {
                       BoxArg<engine::Tween>(a, 0, "engine.Tween").Stop();
                       return {};
@@ -167,7 +234,7 @@ void RegisterTweens() {
                     }}};
   HostTypes::Register(std::move(tween));
 
-  HostType tweens{"engine.Tweens", HostKind::Static, {}, {}, {}, {}};
+  HostType tweens{"engine.Tweens", HostKind::Static, {}, {}, {}, {}, {}};
   tweens.statics = {{"After", {"float", "engine.TweenCallback"}, [](const ScriptValues& a) -> ScriptValues {
                        auto done = engine::script::AsHostCallable<void>(
                            engine::script::CallbackArg(a, 1, "engine.TweenCallback"));

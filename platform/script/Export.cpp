@@ -312,6 +312,21 @@ void ExportType(lua_State* L, ExportedType& exported, ExportState& state) {
   lua_pop(L, 1);
 }
 
+// A derived type's instances also have its exported bases' fields and methods
+// (its own of the same name come first).
+void InheritBases(ExportState& state) {
+  for (auto& [name, exported] : state.types) {
+    std::string base = exported.type->base;
+    for (int depth = 0; depth < 16 && !base.empty(); ++depth) {
+      auto it = state.types.find(base);
+      if (it == state.types.end()) break;
+      exported.fields.insert(it->second.fields.begin(), it->second.fields.end());
+      exported.methods.insert(it->second.methods.begin(), it->second.methods.end());
+      base = it->second.type->base;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& lists) {
@@ -343,6 +358,7 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
       }
     }
   }
+  InheritBases(*state);
   return state;
 }
 

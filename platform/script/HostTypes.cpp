@@ -48,6 +48,16 @@ const CallbackType* HostTypes::FindCallback(std::string_view fullName) {
   return it == Callbacks().end() ? nullptr : &it->second;
 }
 
+bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
+  std::string name(type);
+  for (int depth = 0; depth < 16 && !name.empty(); ++depth) {  // bounded: a base cycle ends here
+    if (name == ancestor) return true;
+    const auto found = Find(name);
+    name = found ? found->base : std::string();
+  }
+  return false;
+}
+
 double NumberArg(const ScriptValues& args, std::size_t index) {
   const double* d = index < args.size() ? std::get_if<double>(&args[index]) : nullptr;
   if (!d) Mismatch(index, "a number");
@@ -68,7 +78,7 @@ bool BoolArg(const ScriptValues& args, std::size_t index) {
 
 Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type) {
   const HostHandle* h = index < args.size() ? std::get_if<HostHandle>(&args[index]) : nullptr;
-  if (!h || h->type != type) Mismatch(index, "a " + std::string(type));
+  if (!h || !HostTypes::IsA(h->type, type)) Mismatch(index, "a " + std::string(type));
   Object* target = Object::Lookup(h->id);
   if (!target) throw ArgumentError("LUA: the " + std::string(type) + " of argument " + std::to_string(index + 1) + " was destroyed");
   return *target;

@@ -51,6 +51,7 @@ struct HostType {
   std::vector<HostMember> statics;       // Lua: Type.Name(...)
   std::vector<HostMember> methods;       // Lua: instance:Name(...)
   std::vector<HostField> fields;         // Lua: instance.name
+  std::string base;                      // a handle type's base type: its fields and methods too
 };
 
 // A callback type: a host callback of it takes `parameters` and returns `result`.
@@ -80,6 +81,8 @@ class HostTypes {
   static void Register(CallbackType type);
   static std::shared_ptr<const HostType> Find(std::string_view fullName);
   static const CallbackType* FindCallback(std::string_view fullName);
+  // `type` is `ancestor` or derives from it (through the registered bases).
+  static bool IsA(std::string_view type, std::string_view ancestor);
 };
 
 // Argument helpers for member functions: ArgumentMismatch when the argument
@@ -96,7 +99,8 @@ T& BoxArg(const ScriptValues& args, std::size_t index, std::string_view type) {
   }
   return *static_cast<T*>(box->value.get());
 }
-// The live target of a weak handle; ArgumentError once it was destroyed.
+// The live target of a weak handle of `type` or a type derived from it;
+// ArgumentError once it was destroyed.
 Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type);
 // A Lua function passed where the callback type `type` is expected.
 std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type);

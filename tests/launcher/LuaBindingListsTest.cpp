@@ -9,6 +9,9 @@
 
 #include "launcher/LuaBindingLists.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/script/Adapters.h"
 #include "platform/script/LuaVm.h"
 #include "tests/testing/TestScene.h"
@@ -23,7 +26,7 @@ std::shared_ptr<engine::script::LuaCallback>* g_taken = nullptr;
 // A test-only host type through which Lua hands the host a function.
 const engine::script::BindingList& TakerList() {
   static const bool registered = [] {
-    engine::script::HostType taker{"test.Taker", engine::script::HostKind::Static, {}, {}, {}, {}};
+    engine::script::HostType taker{"test.Taker", engine::script::HostKind::Static, {}, {}, {}, {}, {}};
     taker.statics = {{"Take", {}, [](const ScriptValues& a) -> ScriptValues {
                         *g_taken = engine::script::CallbackArg(a, 1, engine::script::TextArg(a, 0));
                         return {};
@@ -107,6 +110,23 @@ TEST_F(LuaBindingListsTest, ListedEngineTypesReachScripts) {
   EXPECT_TRUE(LuaTrue("engine.Light == nil and engine.WebForm == nil"));  // no counterpart: skipped
   vm.DoString("engine.Log.Log('from Lua')", "chunk");
   EXPECT_TRUE(scene.Logs().Contains("from Lua"));
+}
+
+TEST_F(LuaBindingListsTest, ComponentsTravelAsWeakHandlesOfTheirMostSpecificType) {
+  engine::RegisterRenderComponents();
+  engine::SceneObject& fx = engine::SceneObject::Create("Fx");
+  auto& particles = fx.Add<engine::ParticleSystem>();
+  vm.DoString("ps = engine.SceneObject.Find('Fx'):GetComponent('ParticleSystem')\n"
+              "ps.emission = false\n"
+              "ps:Stop()",
+              "chunk");
+  EXPECT_FALSE(particles.emission);
+  EXPECT_FALSE(particles.IsPlaying());
+  EXPECT_TRUE(LuaTrue("ps:TypeName() == 'ParticleSystem' and ps.enabled and ps.sceneObject.name == 'Fx'"));
+  EXPECT_TRUE(LuaTrue("ps:GetInstanceID() > 0 and ps.sceneObject:GetInstanceID() > 0"));
+  engine::Component::Destroy(particles);
+  scene.Step();
+  EXPECT_TRUE(LuaTrue("not pcall(function() return ps.emission end)"));
 }
 
 }  // namespace

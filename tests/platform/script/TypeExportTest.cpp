@@ -38,7 +38,7 @@ struct Exchange {
 Exchange* g_exchange = nullptr;
 
 void RegisterFixtureTypes() {
-  HostType counter{"fixture.Counter", HostKind::Value, {}, {}, {}, {}};
+  HostType counter{"fixture.Counter", HostKind::Value, {}, {}, {}, {}, {}};
   counter.constructors = {{"new", {"double"}, [](const ScriptValues& a) -> ScriptValues {
                              return {engine::script::Box("fixture.Counter", Counter{engine::script::NumberArg(a, 0)})};
                            }}};
@@ -69,13 +69,13 @@ void RegisterFixtureTypes() {
                     {"secret", [](const ScriptValue&) -> ScriptValue { return 42.0; }, nullptr}};
   HostTypes::Register(std::move(counter));
 
-  HostType hidden{"fixture.Hidden", HostKind::Value, {}, {}, {}, {}};
+  HostType hidden{"fixture.Hidden", HostKind::Value, {}, {}, {}, {}, {}};
   hidden.constructors = {{"new", {}, [](const ScriptValues&) -> ScriptValues {
                             return {engine::script::Box("fixture.Hidden", 1)};
                           }}};
   HostTypes::Register(std::move(hidden));
 
-  HostType host{"fixture.Host", HostKind::Static, {}, {}, {}, {}};
+  HostType host{"fixture.Host", HostKind::Static, {}, {}, {}, {}, {}};
   host.statics = {{"Hidden", {}, [](const ScriptValues&) -> ScriptValues {
                      return {engine::script::Box("fixture.Hidden", 1)};
                    }},
@@ -91,7 +91,7 @@ void RegisterFixtureTypes() {
                   {"Give", {}, [](const ScriptValues&) -> ScriptValues { return {g_exchange->given}; }}};
   HostTypes::Register(std::move(host));
 
-  HostType object{"fixture.Object", HostKind::Handle, {}, {}, {}, {}};
+  HostType object{"fixture.Object", HostKind::Handle, {}, {}, {}, {}, {}};
   object.fields = {{"name",
                     [](const ScriptValue& self) -> ScriptValue {
                       return static_cast<engine::SceneObject&>(engine::script::HandleArg({self}, 0, "fixture.Object")).Name();
