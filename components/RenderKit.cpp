@@ -69,8 +69,13 @@ void RegisterButtonHelpers() {
       .Field("OnEnter", &ButtonState::OnEnter)
       .Field("OnDown", &ButtonState::OnDown)
       .Field("OnUp", &ButtonState::OnUp);
-  ComponentRegistry::Register<ButtonForEnterLeaveCallback>("ButtonForEnterLeaveCallback")
-      .Field("interactable", static_cast<bool ButtonForEnterLeaveCallback::*>(&ButtonForEnterLeaveCallback::interactable));
+  using Hover = ButtonForEnterLeaveCallback;
+  ComponentRegistry::Register<Hover>("ButtonForEnterLeaveCallback")
+      .Field("interactable", static_cast<bool Hover::*>(&Hover::interactable))
+      .Field("targetGraphic", static_cast<engine::Ref<engine::Graphic> Hover::*>(&Hover::targetGraphic))
+      .Field(
+          "listeners", [](Hover& b, const engine::FieldValue& v) { b.SetListeners(engine::detail::ToText(v, "listeners")); },
+          [](const Hover& b) -> engine::FieldValue { return b.Listeners(); });
 }
 
 }  // namespace

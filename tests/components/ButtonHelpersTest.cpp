@@ -212,7 +212,9 @@ TEST(ButtonHelpersFieldsTest, SavedFieldsReadAndWriteBack) {
       {"type": "SetButtonTextDisableColor", "fields": {"m_DisableTexts": [{"ref": "label"}, null]}},
       {"type": "ButtonState", "fields": {"OnEnter": {"isOn": true, "color": [0.5, 1, 1, 1], "sprite": "hover",
                                                     "obj": {"ref": "label"}}}}],
-    "children": [{"name": "label", "components": [{"type": "Text"}]}]})";
+    "children": [{"name": "label", "components": [{"type": "Text"}]},
+                 {"name": "hover", "components": [{"type": "Image"},
+                   {"type": "ButtonForEnterLeaveCallback", "fields": {"interactable": false, "listeners": ":OnHover"}}]}]})";
   SceneObject& root = engine::Spawn(engine::json::Parse(tmpl));
   const auto* state = root.Get<ButtonState>();
   ASSERT_NE(state, nullptr);
@@ -224,6 +226,9 @@ TEST(ButtonHelpersFieldsTest, SavedFieldsReadAndWriteBack) {
   ASSERT_EQ(texts->m_DisableTexts.size(), 2u);
   EXPECT_TRUE(texts->m_DisableTexts[0]);
   EXPECT_NE(engine::json::Write(engine::WriteTemplate(root)).find("\"hover\""), std::string::npos);
+  const auto* hover = root.GetTransform().Find("hover")->Get<ButtonForEnterLeaveCallback>();
+  EXPECT_FALSE(hover->interactable);
+  EXPECT_EQ(hover->SavedListeners().size(), 1u);
   engine::AssetTable::Clear();
 }
 
