@@ -6,7 +6,9 @@
 #include "bridge/BridgeComponents.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
+#include "platform/assets/AssetTableFile.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/AssetTable.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -59,6 +61,8 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   });
   logCallback_ = engine::AddLogCallback(
       [this](const std::string& message, const std::string&, engine::LogType type) { watch_.Note(message, type); });
+  engine::AssetTable::Clear();
+  engine::LoadPackageAssetTable(app.settings.dataPath);
   engine::LoadSceneFile(app.scene.string());
 }
 

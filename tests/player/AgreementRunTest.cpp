@@ -8,6 +8,7 @@
 #include "examples/SampleRelease.h"
 #include "examples/StaticServer.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetTable.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -65,6 +66,10 @@ TEST_F(AgreementRunTest, AgreedAtTheFirstStartItStaysHiddenAtTheNext) {
   }
   auto next = Start(temp_.Path() / "data");
   EXPECT_FALSE(PanelShown());
+  // The player read the package's asset table before the scene.
+  const engine::AssetEntry* sprite = engine::AssetTable::Find(engine::AssetType::Sprite, "hall_background");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(engine::AssetTable::Find(engine::AssetType::Texture, sprite->texture)->width, 1920);
   EXPECT_EQ(engine::SettingsStore::GetInt("UserAgreed"), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetTableFile.h"
 #include "platform/assets/Template.h"
 #include "platform/engine/AssetTable.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -236,6 +237,33 @@ TEST_F(TemplateFieldsTest, DetachChildrenMovesEveryChildToTheTopInOrder) {
   EXPECT_EQ(a.GetTransform().Parent(), nullptr);
   EXPECT_TRUE(a.IsActiveInTree());
   EXPECT_LT(a.GetTransform().IndexInParent(), b.GetTransform().IndexInParent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetTableFile, ReadsEveryKindAndNamesTheTableInItsErrors) {
+  engine::AssetTable::Clear();
+  engine::AddAssetTable(*engine::json::Parse(R"({"textures": [{"name": "ui", "width": 256, "height": 128}],
+      "sprites": [{"name": "ok", "texture": "ui"}], "materials": [{"name": "glow"}]})"), "t.json");
+  const engine::AssetEntry* texture = engine::AssetTable::Find(engine::AssetType::Texture, "ui");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width, 256);
+  EXPECT_EQ(texture->height, 128);
+  EXPECT_EQ(engine::AssetTable::Find(engine::AssetType::Sprite, "ok")->texture, "ui");
+  EXPECT_NE(engine::AssetTable::Find(engine::AssetType::Material, "glow"), nullptr);
+  EXPECT_EQ(engine::AssetTable::Find(engine::AssetType::Sprite, "ui"), nullptr);  // another kind
+  for (const char* bad : {R"({"textures": [{"name": "x"}]})", R"({"sprites": [{"texture": "ui"}]})",
+                          R"({"sprites": {"name": "x"}})"}) {
+    try {
+      engine::AddAssetTable(*engine::json::Parse(bad), "t.json");
+      ADD_FAILURE() << bad;
+    } catch (const engine::FormatError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("ASSETS: [t.json] ")) << e.what();
+    }
+  }
+  engine::AssetTable::Clear();
 }
 
 }  // namespace
