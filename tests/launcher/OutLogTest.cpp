@@ -113,6 +113,17 @@ TEST_F(OutLogTest, WhileTheStoreFolderIsMissingEntriesAreDroppedAndLaterOnesAppe
   EXPECT_EQ(Written(), "10:36:01 [Log] : after the folder\n");
 }
 
+TEST_F(OutLogTest, ADestroyedLogStopsListening) {
+  SceneObject& holder = SceneObject::Create("Diagnostics");
+  holder.Add<OutLog>();
+  scene.Step();
+  SceneObject::Destroy(holder);
+  scene.Step();
+  OutLog::mWriteTxt.clear();
+  engine::Log("after the log was destroyed");
+  EXPECT_TRUE(OutLog::mWriteTxt.empty());
+}
+
 TEST_F(OutLogTest, LogJoinsItsTextsIntoOneEntry) {
   OutLog::mWriteTxt.clear();
   OutLog::Log({"a", "b", "c"});

@@ -66,6 +66,13 @@ TEST_F(AgreementRunTest, AgreedAtTheFirstStartItStaysHiddenAtTheNext) {
   }
   auto next = Start(temp_.Path() / "data");
   EXPECT_FALSE(PanelShown());
+  // The test driver presses the debug button by its label: its copy is made.
+  EXPECT_FALSE(next->PressGui("No such button"));
+  ASSERT_TRUE(next->PressGui("Click"));
+  next->Step();
+  EXPECT_EQ(engine::SceneObject::Find("/Spark"), nullptr);  // pressed, not yet released
+  next->Step();
+  EXPECT_NE(engine::SceneObject::Find("/Spark"), nullptr);
   // The player read the package's asset table before the scene.
   const engine::AssetEntry* sprite = engine::AssetTable::Find(engine::AssetType::Sprite, "hall_background");
   ASSERT_NE(sprite, nullptr);

@@ -142,6 +142,7 @@ TEST_F(TemplateFieldsTest, AValueOfTheWrongKindIsAFormatErrorAndLeavesNothing) {
     const char* message;
   } cases[] = {
       {R"({"small":2147483648})", "field \"small\": an integer within 32 bits expected, got integer 2147483648"},
+      {R"({"big":1e300})", "field \"big\": an integer expected, got number 1e+300"},
       {R"({"mode":256})", "field \"mode\": an integer of the enumeration's range expected"},
       {R"({"v2":[1,2,3]})", "field \"v2\": a list of 2 numbers expected, got a list of 3"},
       {R"({"tint":[1,1,"x",1]})", "field \"tint[2]\": a number expected, got text \"x\""},
