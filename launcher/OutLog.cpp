@@ -81,7 +81,7 @@ void OutLog::Frame() {
       mWriteTxt.clear();  // the rest of the queue is dropped; the next frame tries again
       return;
     }
-    mWriteTxt.erase(std::find(mWriteTxt.begin(), mWriteTxt.end(), entry));
+    if (auto it = std::find(mWriteTxt.begin(), mWriteTxt.end(), entry); it != mWriteTxt.end()) mWriteTxt.erase(it);
   }
 }
 
