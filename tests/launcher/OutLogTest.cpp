@@ -17,6 +17,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/script/ScriptError.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
 
@@ -98,6 +99,10 @@ TEST_F(OutLogTest, AnExceptionCarriesItsTextAsItsTrace) {
             (std::vector<std::string>{" -----------[ LogError ]------------[ ",
                                       "10:36:01 [Exception] : disk gone (in a hook)", "StackTrace: disk gone",
                                       " ]======================= \n"}));
+  OutLog::mWriteTxt.clear();
+  engine::LogException(engine::script::ScriptError("main:3: boom", "stack traceback:\n\tmain:3: in main chunk"));
+  ASSERT_EQ(OutLog::mWriteTxt.size(), 4u);
+  EXPECT_EQ(OutLog::mWriteTxt[2], "StackTrace: stack traceback:\n\tmain:3: in main chunk");  // a script's own trace
 }
 
 TEST_F(OutLogTest, WhileTheStoreFolderIsMissingEntriesAreDroppedAndLaterOnesAppended) {
