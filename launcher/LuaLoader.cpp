@@ -47,6 +47,7 @@ void LuaLoader::StartLoadLua() {
   luaenv = std::make_unique<engine::script::LuaVm>();
   Launcher::RegisterLuaHostTypes();
   luaenv->ExportTypes({&ExampleGenConfig::List(), &GameDllGenConfig::List()});
+  m_MainRan = false;
   m_Bundle.reset();
   m_BundleBytes.clear();
   StartRoutine(LoadLuaInOneFileCoroutine(luaenv.get()));
@@ -70,6 +71,7 @@ engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm) 
   download.reset();
   vm->AddLoader([this](std::string& name) { return LoadModule(name); });
   vm->DoString("require('main')", "chunk");
+  m_MainRan = true;
 }
 
 std::optional<std::string> LuaLoader::LoadModule(std::string& name) {

@@ -11,7 +11,6 @@
 
 #include "examples/showcase/ShowcaseTrace.h"
 #include "platform/engine/AssetTable.h"
-#include "platform/engine/Input.h"
 #include "player/AppFolder.h"
 #include "player/Player.h"
 #include "tests/testing/LogCapture.h"
@@ -19,22 +18,13 @@
 
 namespace {
 
-using engine::AssetTable;
-using engine::AssetType;
-
 class ShowcaseTest : public testing::Test {
  protected:
   void SetUp() override {
-    AssetTable::Add({"sheet", AssetType::Texture, 256, 128, {}});
-    for (const char* t : {"cursor0", "cursor1"}) AssetTable::Add({t, AssetType::Texture, 32, 32, {}});
-    for (const char* s : {"flip0", "flip1", "flip2"}) AssetTable::Add({s, AssetType::Sprite, 0, 0, "sheet"});
-    for (const char* m : {"sheet_mat", "scroll_mat", "grid_mat", "tint_mat"}) {
-      AssetTable::Add({m, AssetType::Material, 0, 0, "sheet"});
-    }
     player::RegisterComponents();
     examples::RegisterShowcaseComponents();
   }
-  void TearDown() override { AssetTable::Clear(); }
+  void TearDown() override { engine::AssetTable::Clear(); }
 
   // The "[showcase]" lines about `subject`, without the prefix.
   std::vector<std::string> Trace(const std::string& subject) const {
@@ -57,12 +47,8 @@ TEST_F(ShowcaseTest, PlayerTracesEveryChange) {
   player::PlayerOptions options;
   options.virtualTime = true;
   options.fps = 16;  // frames of 1/16 s, exact in binary
-  player::Player p(app, options);
-  engine::Input::QueuePointer({100, 700});
-  for (int frame = 1; frame <= 40; ++frame) {
-    if (frame == 24) engine::Input::QueueTap(engine::Key::Q);
-    p.Step();
-  }
+  player::Player p(app, options);  // its input script: the pointer at frame 1, Q at frame 24
+  for (int frame = 1; frame <= 40; ++frame) p.Step();
   EXPECT_EQ(Trace("Sheet offset"),
             (std::vector<std::string>{"(0, 0.5)", "(0.25, 0.5)", "(0.5, 0.5)", "(0.75, 0.5)", "(0, 0)", "(0.25, 0)",
                                       "(0.5, 0)", "(0.75, 0)", "(0, 0.5)", "(0.25, 0.5)", "(0.5, 0.5)", "(0.75, 0.5)",
