@@ -14,13 +14,13 @@ namespace engine::script::detail {
 namespace {
 
 const char kHostValueKey = 0;  // its address marks the binding's userdata metatables
-const char kCoreKey2 = 0;      // registry key of the VmCore for the export's C functions
+const char kExportCoreKey = 0;      // registry key of the VmCore for the export's C functions
 
 std::string MetatableName(std::string_view type) { return "host:" + std::string(type); }
 
 // The VmCore, once ExportEntry recorded it (before that: nullptr).
 VmCore* FindCore(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &kCoreKey2);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
   auto* core = static_cast<VmCore*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
   return core;
@@ -365,7 +365,7 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
 int ExportEntry(lua_State* L) {
   auto* core = static_cast<VmCore*>(lua_touserdata(L, 1));
   lua_pushlightuserdata(L, core);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kCoreKey2);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
   luaL_newmetatable(L, MetatableName("function").c_str());
   MarkHostMetatable(L);
   lua_pushcfunction(L, CallHostFunction);

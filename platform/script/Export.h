@@ -1,7 +1,9 @@
 // The C side of the type export: per-VM state of what was exported, and the
 // functions that push and read values and dispatch Lua's calls to host
-// members. Like VmCore.cpp, each Lua-called function does its C++ work in a
-// noexcept helper and raises only once that work's objects are gone.
+// members. Like VmCore.cpp, each dispatching function does its C++ work in a
+// noexcept helper and raises only once that work's objects are gone. The
+// set-up (ExportEntry) and the pushing of values hold texts while they call
+// Lua; only a memory error inside those calls can skip (leak) them.
 #pragma once
 
 #include <lua.hpp>
