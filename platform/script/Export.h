@@ -2,7 +2,8 @@
 // functions that push and read values and dispatch Lua's calls to host
 // members. Like VmCore.cpp, each dispatching function does its C++ work in a
 // noexcept helper and raises only once that work's objects are gone. The
-// set-up (ExportEntry) and the pushing of values hold texts while they call
+// set-up (ExportEntry), the pushing of values and the reading of a function
+// argument (a registry reference) hold C++ objects while they call
 // Lua; only a memory error inside those calls can skip (leak) them.
 #pragma once
 
