@@ -18,6 +18,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "examples/SampleRelease.h"
+#include "examples/Showcase.h"
 #include "examples/StaticServer.h"
 #include "launcher/FileMgr.h"
 #include "player/AppFolder.h"
@@ -79,6 +80,7 @@ Command ParseRun(const std::vector<std::string>& args) {
 
 // Runs one launch of an app folder and prints its summary line.
 player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine) {
+  examples::RegisterShowcase();  // the showcase app's sample behaviours
   player::AppFolder app = player::LoadAppFolder(c.app, c.data);
   app.settings.commandLine = commandLine;
   player::Player p(app, c.options);
