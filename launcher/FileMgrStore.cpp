@@ -53,24 +53,6 @@ std::string RelativeInStore(std::string_view base, std::string_view subDir, std:
   return FileMgr::PathInStore(base, subDir, name).substr(base.size() + 1);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) ThrowIo(path, "cannot write", errno);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// A name in the temporary folder that no other writer of this process uses;
-// a file of that name left by an earlier process of the same id is removed.
-std::string NewTempName(const std::string& folder) {
-  static std::atomic<unsigned> counter{0};
-  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-  engine::RemoveFileBeneath(folder, name);
-  return name;
-}
-
 // The temporary folder of files bound for the folder `root`: for the store
 // and its folders the store's own (GetLocalTempPath), which no manifest name
 // reaches; for any other folder (writes by tools and benchmarks) `root`
@@ -81,53 +63,11 @@ std::string TempFolderFor(const std::string& root) {
   return inStore ? FileMgr::GetLocalTempPath() : root;
 }
 
-// Removes a temporary file after a failure; the failure reported is the first one.
-void DropTempFile(const std::string& folder, const std::string& name) noexcept {
-  try {
-    engine::RemoveFileBeneath(folder, name);
-  } catch (const std::exception& e) {
-    engine::LogWarning(e.what());
-  }
-}
-
-// A new file of the temporary folder `folder` holding `bytes`, flushed to disk when `sync`; its name.
-std::string WriteTempFile(const std::string& folder, std::string_view bytes, bool sync) {
-  const std::string name = NewTempName(folder);
-  const std::string path = folder + "/" + name;
-  engine::FileDescriptor fd = engine::OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
-  try {
-    WriteAll(fd.Get(), bytes, path);
-    if (sync && ::fsync(fd.Get()) != 0) ThrowIo(path, "cannot flush to disk", errno);
-    if (::close(fd.Release()) != 0) ThrowIo(path, "cannot close", errno);
-  } catch (...) {
-    DropTempFile(folder, name);
-    throw;
-  }
-  return name;
-}
-
-// Makes a rename in `folder` durable; a failure here only loses durability.
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    engine::LogWarning("FileMgr: [" + folder + "] cannot flush the folder: " + std::strerror(errno));
-  }
-  if (fd >= 0) ::close(fd);
-}
-
 // Replaces `relative` beneath `root` only once `text` is whole in the
 // temporary folder, so no reader ever sees it half-written; `sync` also
 // makes it survive a power cut.
 void ReplaceWhole(const std::string& root, const std::string& relative, std::string_view text, bool sync) {
-  const std::string folder = TempFolderFor(root);
-  const std::string temp = WriteTempFile(folder, text, sync);
-  try {
-    engine::RenameBeneath(folder, temp, root, relative);
-  } catch (...) {
-    DropTempFile(folder, temp);
-    throw;
-  }
-  if (sync) SyncFolder(fs::path(root + "/" + relative).parent_path().string());
+  engine::ReplaceFileBeneath(root, relative, text, TempFolderFor(root), sync);
 }
 
 // Logs a save and checks its length before anything is touched.

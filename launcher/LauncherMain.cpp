@@ -11,7 +11,9 @@
 #include "launcher/ChannelConfig.h"
 #include "launcher/DataComponent.h"
 #include "launcher/FileMgr.h"
+#include "launcher/Look.h"
 #include "launcher/LuaLoader.h"
+#include "launcher/OutLog.h"
 #include "launcher/PlatformUtil.h"
 #include "launcher/RegetHttp.h"
 #include "platform/engine/Application.h"
@@ -457,6 +459,8 @@ void RegisterLauncherComponents() {
       .Field("m_CdnUrl", &LauncherMain::m_CdnUrl);
   engine::ComponentRegistry::Register<GamePlugin::DataComponent>("GamePlugin.DataComponent");
   engine::ComponentRegistry::Register<LuaLoader>("LuaLoader");
+  engine::ComponentRegistry::Register<OutLog>("OutLog");
+  engine::ComponentRegistry::Register<Look>("Look").Field("templates", &Look::templates);
 }
 
 // ---- read-only queries ------------------------------------------------------------

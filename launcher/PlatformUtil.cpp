@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "launcher/DataComponent.h"
+#include "launcher/RecordFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"

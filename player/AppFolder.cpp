@@ -3,6 +3,7 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/WallClock.h"
 #include "platform/json/Json.h"
 
 namespace player {
@@ -31,6 +32,18 @@ void ApplySettings(const engine::json::Node& s, engine::AppSettings& out, engine
   if (auto v = s.Find("screenHeight")) out.screenHeight = v->AsInt();
   if (auto v = s.Find("fullScreen")) out.fullScreen = v->AsBool();
   if (auto v = s.Find("network")) out.network = ParseNetwork(v->AsString());
+  if (auto v = s.Find("deviceModel")) out.deviceModel = v->AsString();
+  if (auto v = s.Find("deviceName")) out.deviceName = v->AsString();
+  if (auto v = s.Find("operatingSystem")) out.operatingSystem = v->AsString();
+  if (auto v = s.Find("deviceUniqueIdentifier")) out.deviceUniqueIdentifier = v->AsString();
+  if (auto v = s.Find("processorType")) out.processorType = v->AsString();
+  if (auto v = s.Find("systemMemorySize")) out.systemMemorySize = v->AsInt();
+  if (auto v = s.Find("graphicsDeviceName")) out.graphicsDeviceName = v->AsString();
+  if (auto v = s.Find("graphicsMemorySize")) out.graphicsMemorySize = v->AsInt();
+  if (auto v = s.Find("localTime")) {
+    engine::ParseLocalDateTime(v->AsString());  // refused here, not at the first log line
+    out.localTime = v->AsString();
+  }
   if (auto v = s.Find("switches")) {
     for (const auto& [name, value] : v->Members()) {
       out.switches[name] = engine::json::TextOf(value);

@@ -33,6 +33,13 @@ struct AppSettings {
   std::string deviceName = "startshell";
   std::string operatingSystem = "Linux";
   std::string deviceUniqueIdentifier = "0";
+  std::string processorType = "headless";
+  int systemMemorySize = 0;                  // megabytes
+  std::string graphicsDeviceName = "none";   // the headless player draws nothing
+  int graphicsMemorySize = 0;                // megabytes
+  // The local date and time that the wall clock reads, "2026-12-30 10:36:01";
+  // empty: the system's.
+  std::string localTime;
   // Switches of the run that the system's own code reads by name (text values).
   std::map<std::string, std::string> switches;
 };

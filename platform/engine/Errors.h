@@ -12,6 +12,8 @@ namespace engine {
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The stack trace of the place that raised it, where one is known ("" otherwise).
+  virtual std::string StackTrace() const { return {}; }
 };
 
 // A key, object, asset or file that was asked for is not there.

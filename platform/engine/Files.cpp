@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/Errors.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 
@@ -24,6 +25,22 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (in.bad()) throw IoError("FILES: [" + path.string() + "] cannot read");
   return text.str();
+}
+
+void MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw IoError("FILES: [" + folder.string() + "] cannot create the folder: " + error.message());
+}
+
+std::string ReadFirstLine(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IoError("FILES: [" + path.string() + "] cannot open");
+  std::string line;
+  std::getline(in, line);
+  if (in.bad()) throw IoError("FILES: [" + path.string() + "] cannot read");
+  if (line.ends_with('\r')) line.pop_back();
+  return line;
 }
 
 // ---- descriptors -------------------------------------------------------------------
@@ -213,5 +230,75 @@ bool RemoveFileBeneath(const std::string& root, std::string_view relative) {
 }
 
 void ResolveByWalkForTesting(bool on) { g_walkOnly.store(on); }
+
+}  // namespace engine
+
+// ---- whole-file replacement -----------------------------------------------------------
+
+namespace engine {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes, const std::string& folder, const std::string& name) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) Fail(folder, name, "cannot write", errno);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// A name in the temporary folder that no other writer of this process uses;
+// a file of that name left by an earlier process of the same id is removed.
+std::string NewTempName(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+  RemoveFileBeneath(folder, name);
+  return name;
+}
+
+// Removes a temporary file after a failure; the failure reported is the first one.
+void DropTempFile(const std::string& folder, const std::string& name) noexcept {
+  try {
+    RemoveFileBeneath(folder, name);
+  } catch (const std::exception& e) {
+    LogWarning(e.what());
+  }
+}
+
+// A new file of `folder` holding `bytes`, flushed to disk when `sync`; its name.
+std::string WriteTempFile(const std::string& folder, std::string_view bytes, bool sync) {
+  const std::string name = NewTempName(folder);
+  FileDescriptor fd = OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+  try {
+    WriteAll(fd.Get(), bytes, folder, name);
+    if (sync && ::fsync(fd.Get()) != 0) Fail(folder, name, "cannot flush to disk", errno);
+    if (::close(fd.Release()) != 0) Fail(folder, name, "cannot close", errno);
+  } catch (...) {
+    DropTempFile(folder, name);
+    throw;
+  }
+  return name;
+}
+
+// Makes a rename in `folder` durable; a failure here only loses durability.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) LogWarning("FILES: [" + folder + "] cannot flush the folder: " + std::strerror(errno));
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+void ReplaceFileBeneath(const std::string& root, std::string_view relative, std::string_view bytes,
+                        const std::string& tempFolder, bool sync) {
+  const std::string temp = WriteTempFile(tempFolder, bytes, sync);
+  try {
+    RenameBeneath(tempFolder, temp, root, relative);
+  } catch (...) {
+    DropTempFile(tempFolder, temp);
+    throw;
+  }
+  if (sync) SyncFolder(std::filesystem::path(root + "/" + std::string(relative)).parent_path().string());
+}
 
 }  // namespace engine

@@ -55,6 +55,22 @@ void RenameBeneath(const std::string& fromRoot, std::string_view from, const std
 // there (a folder, or a link on the way, counts as none).
 bool RemoveFileBeneath(const std::string& root, std::string_view relative);
 
+// Replaces the file `relative` beneath `root` with `bytes` only once they
+// are whole in a new file of `tempFolder` (on the same file system), which
+// is then renamed into place: a failed or interrupted write keeps the
+// previous file and leaves no temporary one. `sync` also flushes the file and
+// its folder to disk, so that the new file survives a power cut. IoError
+// naming the path and the reason.
+void ReplaceFileBeneath(const std::string& root, std::string_view relative, std::string_view bytes,
+                        const std::string& tempFolder, bool sync = false);
+
+// Makes `folder` and every folder on the way; IoError naming it and the reason.
+void MakeFolders(const std::filesystem::path& folder);
+
+// The file's first line without its line end ("" for an empty file);
+// IoError naming the file when it cannot be read.
+std::string ReadFirstLine(const std::filesystem::path& path);
+
 // Tests: resolve by the per-part walk, as on a kernel without openat2.
 void ResolveByWalkForTesting(bool on);
 

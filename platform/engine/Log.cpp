@@ -2,6 +2,8 @@
 // threads may log; callbacks run only for main-thread messages, on that thread.
 #include "platform/engine/Log.h"
 
+#include "platform/engine/Errors.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -54,7 +56,9 @@ bool IsMainThread() {
 
 void SetLogMirror(bool on) { State().mirror = on; }
 
-void LogMessage(LogType type, std::string_view message) {
+void LogMessage(LogType type, std::string_view message) { LogMessage(type, message, {}); }
+
+void LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
   LogState& s = State();
   if (s.mirror) {
     std::lock_guard lock(s.mirrorMutex);
@@ -69,10 +73,11 @@ void LogMessage(LogType type, std::string_view message) {
   if (!IsMainThread() || s.depth > 0) return;
   ++s.depth;
   const std::string text(message);
+  const std::string trace(stackTrace);
   const auto callbacks = s.callbacks;  // a callback may add or remove callbacks
   for (const auto& entry : callbacks) {
     try {
-      entry.second(text, std::string(), type);
+      entry.second(text, trace, type);
     } catch (...) {
       // A failing log callback must not take the caller down with it.
     }
@@ -88,7 +93,9 @@ void LogAssert(std::string_view message) { LogMessage(LogType::Assert, message);
 void LogException(const std::exception& error, std::string_view where) {
   std::string text = error.what();
   if (!where.empty()) text += std::string(" (in ") + std::string(where) + ")";
-  LogMessage(LogType::Exception, text);
+  const auto* engineError = dynamic_cast<const Error*>(&error);
+  const std::string trace = engineError ? engineError->StackTrace() : std::string();
+  LogMessage(LogType::Exception, text, trace.empty() ? std::string_view(error.what()) : std::string_view(trace));
 }
 
 int AddLogCallback(LogCallback callback) {

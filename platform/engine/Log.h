@@ -24,8 +24,12 @@ void LogError(std::string_view message);
 void LogAssert(std::string_view message);
 // Logs a caught exception at the "Exception" level, as the engine does at its
 // call boundaries; `where` names the boundary (a hook, a routine, a message).
+// Callbacks get as its stack trace the error's own trace (a script error's
+// traceback), else the exception's text.
 void LogException(const std::exception& error, std::string_view where = {});
 void LogMessage(LogType type, std::string_view message);
+// The same with the message's stack trace, which only callbacks receive.
+void LogMessage(LogType type, std::string_view message, std::string_view stackTrace);
 
 // Callbacks receive main-thread messages in the order they were logged.
 int AddLogCallback(LogCallback callback);

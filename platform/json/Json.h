@@ -104,11 +104,19 @@ NodePtr Parse(std::string_view text);
 // Strings are escaped by the JSON rules; UTF-8 bytes pass through unchanged.
 // An empty pointer and a real that is not finite are written as null.
 std::string Write(const NodePtr& node, bool pretty = false);
+// Compact JSON text in plain ASCII: besides the short escapes, every code
+// point below U+0020 or above U+007E is written as "\u" and four upper-case
+// hexadecimal digits (above U+FFFF as two, a surrogate pair), so that the
+// text holds no line break and reads back whole. FormatError for a string
+// that is not UTF-8.
+std::string WriteAscii(const NodePtr& node);
 
 // A value as its text: a string as it stands, any other value in its compact JSON form.
 std::string TextOf(const NodePtr& node);
 
 // Appends `text` to `out` in double quotes, escaped by the JSON rules.
 void AppendQuoted(std::string& out, std::string_view text);
+// The same in WriteAscii's form.
+void AppendQuotedAscii(std::string& out, std::string_view text);
 
 }  // namespace engine::json

@@ -1,9 +1,11 @@
 // Writing the tree as JSON text, compact or indented. Strings are escaped by
 // the JSON rules: the quote, the backslash and control characters; every
-// other byte, UTF-8 sequences included, is copied as it stands.
+// other byte, UTF-8 sequences included, is copied as it stands. The ASCII
+// form escapes every code point outside U+0020..U+007E.
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
 
 namespace engine::json {
@@ -11,7 +13,7 @@ namespace {
 
 class Writer {
  public:
-  explicit Writer(bool pretty) : pretty_(pretty) {}
+  Writer(bool pretty, bool ascii) : pretty_(pretty), ascii_(ascii) {}
 
   void Value(const NodePtr& node) {
     if (!node) {
@@ -23,7 +25,7 @@ class Writer {
       case Kind::Bool: out_ += node->AsBool() ? "true" : "false"; break;
       case Kind::Integer: out_ += std::to_string(node->AsInt64()); break;
       case Kind::Real: WriteReal(node->AsDouble()); break;
-      case Kind::String: AppendQuoted(out_, node->AsString()); break;
+      case Kind::String: Quote(node->AsString()); break;
       case Kind::Array: WriteArray(node->Items()); break;
       case Kind::Object: WriteObject(node->Members()); break;
     }
@@ -70,13 +72,21 @@ class Writer {
     ++depth_;
     for (std::size_t i = 0; i < members.size(); ++i) {
       Separator(i);
-      AppendQuoted(out_, members[i].first);
+      Quote(members[i].first);
       out_ += pretty_ ? ": " : ":";
       Value(members[i].second);
     }
     --depth_;
     NewLine();
     out_ += '}';
+  }
+
+  void Quote(std::string_view text) {
+    if (ascii_) {
+      AppendQuotedAscii(out_, text);
+    } else {
+      AppendQuoted(out_, text);
+    }
   }
 
   void Separator(std::size_t index) {
@@ -91,39 +101,101 @@ class Writer {
   }
 
   bool pretty_;
+  bool ascii_;
   int depth_ = 0;
   std::string out_;
 };
 
+// The escape of a short form, or nullptr.
+const char* ShortEscape(char c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: return nullptr;
+  }
+}
+
+void AppendUnit(std::string& out, std::uint32_t unit) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xf];
+}
+
+// Decodes the UTF-8 sequence at `text[i]`, advancing `i`; FormatError for
+// bytes that are not UTF-8 (an overlong form, a surrogate, past U+10FFFF).
+std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+    throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
+  }
+  std::uint32_t cp = length == 1 ? lead : lead & (0x7f >> length);
+  for (int k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xc0) != 0x80) throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
+    cp = (cp << 6) | (byte(i + k) & 0x3f);
+  }
+  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+    throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
+  }
+  i += static_cast<std::size_t>(length);
+  return cp;
+}
+
 }  // namespace
+
+void AppendQuotedAscii(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    if (const char* escape = ShortEscape(text[i])) {
+      out += escape;
+      ++i;
+      continue;
+    }
+    const std::uint32_t cp = NextCodePoint(text, i);
+    if (cp >= 0x20 && cp < 0x7f) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x10000) {
+      AppendUnit(out, cp);
+    } else {
+      AppendUnit(out, 0xd800 + ((cp - 0x10000) >> 10));
+      AppendUnit(out, 0xdc00 + ((cp - 0x10000) & 0x3ff));
+    }
+  }
+  out += '"';
+}
 
 void AppendQuoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xf];
-          out += kHex[c & 0xf];
-        } else {
-          out += c;
-        }
+    if (const char* escape = ShortEscape(c)) {
+      out += escape;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xf];
+      out += kHex[c & 0xf];
+    } else {
+      out += c;
     }
   }
   out += '"';
 }
 
 std::string Write(const NodePtr& node, bool pretty) {
-  Writer writer(pretty);
+  Writer writer(pretty, false);
+  writer.Value(node);
+  return writer.Take();
+}
+
+std::string WriteAscii(const NodePtr& node) {
+  Writer writer(false, true);
   writer.Value(node);
   return writer.Take();
 }

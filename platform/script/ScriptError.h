@@ -18,6 +18,7 @@ class ScriptError : public engine::Error {
   const std::string& Message() const { return message_; }
   // "stack traceback:" and one tab-indented line per level, or empty.
   const std::string& Traceback() const { return traceback_; }
+  std::string StackTrace() const override { return traceback_; }
 
  private:
   std::string message_;

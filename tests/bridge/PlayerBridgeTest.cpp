@@ -22,11 +22,14 @@
 #include "platform/net/NetService.h"
 #include "player/AppFolder.h"
 #include "player/Player.h"
+#include "tests/player/StepUntil.h"
 #include "tests/testing/LogCapture.h"
 #include "tests/testing/NativeSideScript.h"
 #include "tests/testing/TempDir.h"
 
 namespace {
+
+using testing_support::StepUntil;
 
 namespace fs = std::filesystem;
 using testing_support::NativeSideScript;
@@ -72,14 +75,6 @@ class PlayerBridgeTest : public ::testing::Test {
     return std::make_unique<player::Player>(player::LoadAppFolder(app(), temp_.Path() / "data"), options);
   }
 
-  static bool StepUntil(player::Player& p, const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int frame = 0; frame < maxFrames; ++frame) {
-      if (auto* net = p.GetEngine().FindService<engine::net::NetService>()) net->Wait(5);
-      p.Step();
-      if (done()) return true;
-    }
-    return false;
-  }
 
   const std::string savedChannel_ = Launcher::ChannelConfig::CHANNEL_ID;
   const std::int32_t savedLauncherVersion_ = Launcher::LauncherMain::S_LAUNCHER_VER;

@@ -19,10 +19,13 @@
 #include "player/AppFolder.h"
 #include "player/LoadingPanel.h"
 #include "player/Player.h"
+#include "tests/player/StepUntil.h"
 #include "tests/testing/LogCapture.h"
 #include "tests/testing/TempDir.h"
 
 namespace {
+
+using testing_support::StepUntil;
 
 namespace fs = std::filesystem;
 
@@ -43,16 +46,6 @@ class PlayerTest : public ::testing::Test {
     options.stopWhenFinished = true;
     options.maxSeconds = 60;
     return options;
-  }
-  // Steps `p` until `done` holds, letting network data arrive between
-  // frames; false when it never held within `maxFrames`.
-  static bool StepUntil(player::Player& p, const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int frame = 0; frame < maxFrames; ++frame) {
-      if (auto* net = p.GetEngine().FindService<engine::net::NetService>()) net->Wait(5);
-      p.Step();
-      if (done()) return true;
-    }
-    return false;
   }
   static bool PanelShows(const std::string& text) {
     return player::LoadingPanel::Render().find(text) != std::string::npos;

@@ -148,6 +148,33 @@ TEST(JsonWrite, EscapesStringsByTheJsonRules) {
   }
 }
 
+TEST(JsonWrite, TheAsciiFormEscapesEveryCodePointOutsidePrintableAsciiAndReadsBackWhole) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain ~", R"("plain ~")"},
+      {"q\"b\\s\n\r\t\b\f", R"("q\"b\\s\n\r\t\b\f")"},
+      {std::string("\x01\x1f\x7f\0", 4), R"("\u0001\u001F\u007F\u0000")"},
+      {"é中", R"("\u00E9\u4E2D")"},
+      {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},  // U+1F600: a surrogate pair
+      {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", R"("\uFFFF\uDBFF\uDFFF")"},
+  };
+  for (const Case& c : cases) {
+    const NodePtr tree = Parse(R"({"k": 1})");
+    tree->Set(c.text, MakeString(c.text));
+    const std::string written = WriteAscii(tree);
+    EXPECT_EQ(written, "{\"k\":1," + c.written + ":" + c.written + "}");
+    EXPECT_EQ(Parse(written)->Get(c.text)->AsString(), c.text);
+  }
+  // Bytes that are not UTF-8: a stray continuation, a cut sequence, an
+  // overlong form, a surrogate, past U+10FFFF.
+  for (const char* bad : {"\x80", "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+    EXPECT_THROW(WriteAscii(MakeString(bad)), engine::FormatError) << bad;
+  }
+}
+
 TEST(JsonWrite, NumbersReadBackAsTheSameKind) {
   const NodePtr list = Parse("[1.0,0.1,-2,1e300,123456789012]");
   list->Append(MakeReal(1.0 / 0.0));
