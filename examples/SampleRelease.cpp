@@ -14,6 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The package's asset table: what scene fields may name.
+constexpr const char* kAssetTable =
+    R"({"textures": [{"name": "hall", "width": 1920, "height": 1080}],)"
+    R"( "sprites": [{"name": "hall_background", "texture": "hall"}]})";
+
 constexpr std::size_t kLargeFileBytes = 3 * 1048576;  // a file big enough to show progress
 
 void WriteText(const fs::path& path, const std::string& text) { release::WriteReplacing(path, text); }
@@ -59,7 +64,8 @@ void WriteSampleApp(const fs::path& appFolder, const std::string& configUrl) {
   engine::ZipEntries package{{"assets/LauncherConfig.json", config},
                              {"assets/BundleDB/files.ini", "{'Size':0,'Files':[],'VerNum':0}"},
                              {"assets/BundleDB/bgloading.orbel", Bundle("bgloading")},
-                             {"assets/BundleDB/launcherui.orbel", Bundle("launcherui")}};
+                             {"assets/BundleDB/launcherui.orbel", Bundle("launcherui")},
+                             {"assets/assets.json", kAssetTable}};
   for (const std::string& name : engine::hotupdate::SystemModuleNames()) {
     const std::vector<std::uint8_t> bytes = engine::hotupdate::SystemModuleBytes(name);
     package.emplace_back("assets/BundleDB/" + name + ".bytes", std::string(bytes.begin(), bytes.end()));

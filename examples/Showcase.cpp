@@ -6,7 +6,6 @@
 #include <string>
 
 #include "components/BehaviourFrame.h"
-#include "platform/engine/AssetTable.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -77,9 +76,6 @@ void RegisterShowcase() {
       .Field("nodeCount", &ShowcaseList::nodeCount)
       .Field("onePageCount", &ShowcaseList::onePageCount);
   engine::ComponentRegistry::Register<ShowcaseReceiver>("ShowcaseReceiver");
-  for (const char* sprite : {"digit_1", "digit_2", "digit_7", "7_gold"}) {
-    engine::AssetTable::Add({sprite, engine::AssetType::Sprite, 32, 32, "digits"});
-  }
 }
 
 }  // namespace examples

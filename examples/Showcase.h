@@ -33,8 +33,9 @@ class ShowcaseReceiver : public engine::Behaviour {
 
 // The showcase app folder in the source tree.
 std::filesystem::path ShowcaseFolder();
-// Registers the sample behaviours and the showcase's sprites in the asset
-// table (the player does not read an asset table from the package yet).
+// Registers the sample behaviours. The showcase's sprites come from the
+// asset table of its package (package.apk holds assets.json as
+// "assets/assets.json").
 void RegisterShowcase();
 
 }  // namespace examples

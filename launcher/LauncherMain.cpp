@@ -459,7 +459,7 @@ void RegisterLauncherComponents() {
       .Field("m_CdnUrl", &LauncherMain::m_CdnUrl);
   engine::ComponentRegistry::Register<GamePlugin::DataComponent>("GamePlugin.DataComponent");
   engine::ComponentRegistry::Register<LuaLoader>("LuaLoader");
-  engine::ComponentRegistry::Register<OutLog>("OutLog");
+  engine::ComponentRegistry::Register<OutLog>("OutLog").Field("outpath", &OutLog::outpath);
   engine::ComponentRegistry::Register<Look>("Look").Field("templates", &Look::templates);
 }
 

@@ -44,6 +44,7 @@ const engine::ReceiverTable& LuaLoader::Receivers() const {
 void LuaLoader::StartLoadLua() {
   StopAllRoutines();  // an earlier loading routine belongs to the machine being replaced
   luaenv = std::make_unique<engine::script::LuaVm>();
+  m_MainRan = false;
   m_Bundle.reset();
   m_BundleBytes.clear();
   StartRoutine(LoadLuaInOneFileCoroutine(luaenv.get()));
@@ -67,6 +68,7 @@ engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm) 
   download.reset();
   vm->AddLoader([this](std::string& name) { return LoadModule(name); });
   vm->DoString("require('main')", "chunk");
+  m_MainRan = true;
 }
 
 std::optional<std::string> LuaLoader::LoadModule(std::string& name) {

@@ -42,6 +42,8 @@ class LuaLoader : public engine::Behaviour {
   static std::optional<std::string> Decode(const std::string& data);
 
   bool HasVm() const { return luaenv != nullptr; }
+  // True once "require('main')" of the held machine returned.
+  bool MainRan() const { return luaenv != nullptr && m_MainRan; }
 
  protected:
   void Frame() override;
@@ -59,4 +61,5 @@ class LuaLoader : public engine::Behaviour {
   std::string m_LuaPath;                    // the script bundle's location, for messages
   std::vector<std::uint8_t> m_BundleBytes;  // the fetched bundle, opened by the first module request
   std::shared_ptr<engine::Bundle> m_Bundle;
+  bool m_MainRan = false;
 };

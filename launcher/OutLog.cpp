@@ -43,6 +43,7 @@ void OutLog::FirstFrame() {
   std::error_code error;
   std::filesystem::remove(outpath, error);  // a link there is removed, not followed
   StopListening();
+  mWriteTxt.clear();  // the file holds what is logged from here on
   callback_ = engine::AddLogCallback([this](const std::string& message, const std::string& trace,
                                             engine::LogType type) { HandleLog(message, trace, type); });
   const auto header = [this](const std::string& line) { HandleLog(line, "", engine::LogType::Log); };
@@ -80,7 +81,7 @@ void OutLog::Frame() {
       mWriteTxt.clear();  // the rest of the queue is dropped; the next frame tries again
       return;
     }
-    mWriteTxt.erase(std::find(mWriteTxt.begin(), mWriteTxt.end(), entry));
+    if (auto it = std::find(mWriteTxt.begin(), mWriteTxt.end(), entry); it != mWriteTxt.end()) mWriteTxt.erase(it);
   }
 }
 

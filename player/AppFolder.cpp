@@ -24,7 +24,8 @@ engine::NetworkReachability ParseNetwork(const std::string& name) {
   throw engine::FormatError("PLAYER: network \"" + name + "\": NotReachable, Cellular or LocalArea expected");
 }
 
-void ApplySettings(const engine::json::Node& s, engine::AppSettings& out, engine::native::NativeScript& native) {
+void ApplySettings(const engine::json::Node& s, AppFolder& app) {
+  engine::AppSettings& out = app.settings;
   if (auto v = s.Find("platform")) out.platform = ParsePlatform(v->AsString());
   if (auto v = s.Find("identifier")) out.identifier = v->AsString();
   if (auto v = s.Find("version")) out.version = v->AsString();
@@ -49,7 +50,8 @@ void ApplySettings(const engine::json::Node& s, engine::AppSettings& out, engine
       out.switches[name] = engine::json::TextOf(value);
     }
   }
-  if (auto v = s.Find("native")) native = engine::native::ReadNativeScript(*v);
+  if (auto v = s.Find("native")) app.native = engine::native::ReadNativeScript(*v);
+  if (auto v = s.Find("input")) app.input = ReadInputScript(*v);
   if (out.screenWidth <= 0 || out.screenHeight <= 0) {
     throw engine::FormatError("PLAYER: the screen size must be positive");
   }
@@ -67,7 +69,7 @@ AppFolder LoadAppFolder(const std::filesystem::path& root, const std::filesystem
   const auto settingsFile = app.root / "settings.json";
   if (std::filesystem::exists(settingsFile)) {
     try {
-      ApplySettings(*engine::json::Parse(engine::ReadWholeFile(settingsFile)), app.settings, app.native);
+      ApplySettings(*engine::json::Parse(engine::ReadWholeFile(settingsFile)), app);
     } catch (const engine::Error& e) {
       throw engine::FormatError("PLAYER: [" + settingsFile.string() + "] " + e.what());
     }

@@ -2,8 +2,10 @@
 // app package ("package.apk", a zip of assets/...), the persistent data
 // folder ("persistent/" unless given) and the run's settings
 // ("settings.json": platform, identifier, version, screen, network,
-// "switches", e.g. {"resumableDownloads": true}, and "native", the scripted
-// native side: see platform/native/NativeScript.h and the README).
+// "switches", e.g. {"resumableDownloads": true}, "native", the scripted
+// native side: see platform/native/NativeScript.h and the README, the device
+// values and the fixed local time, and "input", the input the player
+// replays: player/InputScript.h).
 #pragma once
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/native/NativeScript.h"
+#include "player/InputScript.h"
 
 namespace player {
 
@@ -19,6 +22,7 @@ struct AppFolder {
   std::filesystem::path scene;
   engine::AppSettings settings;
   engine::native::NativeScript native;  // the scripted native side of the run
+  InputScript input;                     // the input the player replays
 };
 
 // Reads the app folder; throws engine::IoError / engine::FormatError with

@@ -7,15 +7,20 @@
 #include "components/KitComponents.h"
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
+#include "platform/assets/AssetTableFile.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/AssetTable.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Values.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/NativeSide.h"
 #include "platform/net/NetService.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/UiComponents.h"
 
 namespace player {
@@ -59,7 +64,7 @@ void RegisterComponents() {
 }
 
 Player::Player(const AppFolder& app, PlayerOptions options)
-    : options_(options), panel_(options.panelOut ? options.panelOut : stdout) {
+    : options_(options), panel_(options.panelOut ? options.panelOut : stdout), input_(app.input) {
   RegisterComponents();
   engine::Application::Configure(app.settings);
   if (options_.virtualTime) {
@@ -79,6 +84,8 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   });
   logCallback_ = engine::AddLogCallback(
       [this](const std::string& message, const std::string&, engine::LogType type) { watch_.Note(message, type); });
+  engine::AssetTable::Clear();
+  engine::LoadPackageAssetTable(app.settings.dataPath);
   engine::LoadSceneFile(app.scene.string());
 }
 
@@ -112,10 +119,40 @@ void Player::CheckStoreForVerdict() {
 
 void Player::Step() {
   if (virtual_) virtual_->Advance(1.0 / options_.fps);
+  input_.Apply(static_cast<int>(frames_ + 1), clock_->NowSeconds());
   engine_->RunFrame();
   ++frames_;
   if (const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance) watch_.NoteFrame(*launcher);
   if (options_.panelOut) panel_.Update();
+  if (options_.panelOut) DrawGui();
+}
+
+// The GUI draw list as terminal lines, printed when it changed.
+void Player::DrawGui() {
+  std::string view;
+  for (const engine::GuiItem& item : engine::Gui::DrawList()) {
+    const char* kind = item.kind == engine::GuiItem::Kind::Button ? "button" : "texture";
+    view += std::string("gui: ") + kind + " \"" + item.text + "\" at " + engine::FormatNumber(item.rect.x) + "," +
+            engine::FormatNumber(item.rect.y) + " " + engine::FormatNumber(item.rect.width) + "x" +
+            engine::FormatNumber(item.rect.height) + "\n";
+  }
+  if (view == lastGui_) return;
+  lastGui_ = view;
+  std::fputs(view.c_str(), options_.panelOut);
+  std::fflush(options_.panelOut);
+}
+
+bool Player::PressGui(std::string_view label) {
+  for (const engine::GuiItem& item : engine::Gui::DrawList()) {
+    if (item.kind != engine::GuiItem::Kind::Button || item.text != label) continue;
+    const float x = item.rect.x + item.rect.width / 2;
+    const float y = static_cast<float>(engine::Application::ScreenHeight()) - (item.rect.y + item.rect.height / 2);
+    engine::Input::QueuePointer({x, y});
+    engine::Input::QueueTap(engine::PointerButton::Left);
+    return true;
+  }
+  engine::LogWarning("PLAYER: cannot press the GUI button \"" + std::string(label) + "\": none was drawn");
+  return false;
 }
 
 void Player::WaitForWork() {

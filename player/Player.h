@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "player/AppFolder.h"
+#include "player/InputScript.h"
 #include "player/LaunchWatch.h"
 #include "player/LoadingPanel.h"
 #include "player/RunReport.h"
@@ -52,6 +53,11 @@ class Player {
   // warning naming the path, when no active object is there, it carries no
   // button, or the button ignores the press (not interactable or disabled).
   bool Press(std::string_view path);
+  // The test driver's press of a GUI button by its label, as drawn in the
+  // last frame: the pointer moves to its centre and the left button is
+  // pressed there in the next frame and released in the one after. False,
+  // with a warning, when no button of that label was drawn.
+  bool PressGui(std::string_view label);
   // What the run did so far; the store is checked (`store`) only once Run() ended.
   RunReport Report() const;
   std::uint64_t Frames() const { return frames_; }
@@ -64,12 +70,15 @@ class Player {
   bool LauncherFinished() const;
   void WaitForWork();
   void CheckStoreForVerdict();
+  void DrawGui();
 
   PlayerOptions options_;
   std::unique_ptr<engine::Clock> clock_;
   engine::VirtualClock* virtual_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
   LoadingPanel panel_;
+  InputReplay input_;
+  std::string lastGui_;
   std::uint64_t frames_ = 0;
   LaunchWatch watch_;
   RunOutcome outcome_ = RunOutcome::TimedOut;

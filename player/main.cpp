@@ -12,11 +12,17 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/Gui.h"
 #include "examples/SampleRelease.h"
 #include "examples/Showcase.h"
 #include "examples/StaticServer.h"
@@ -78,13 +84,16 @@ Command ParseRun(const std::vector<std::string>& args) {
   return c;
 }
 
-// Runs one launch of an app folder and prints its summary line.
-player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine) {
+// Runs one launch of an app folder and prints its summary line; `afterRun`
+// looks at the scene before it ends.
+player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine,
+                         const std::function<void()>& afterRun = {}) {
   examples::RegisterShowcase();  // the showcase app's sample behaviours
   player::AppFolder app = player::LoadAppFolder(c.app, c.data);
   app.settings.commandLine = commandLine;
   player::Player p(app, c.options);
   p.Run();
+  if (afterRun) afterRun();
   const player::RunReport report = p.Report();
   std::printf("startshell: %s\n", report.Summary().c_str());
   std::fflush(stdout);
@@ -106,6 +115,18 @@ bool StoreHoldsRelease(const std::filesystem::path& release, const std::filesyst
     }
   }
   return ok;
+}
+
+// The diagnostic log begins with its header and holds the third launch only.
+bool DiagnosticLogHoldsLastLaunch(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return false;
+  const std::string text = engine::ReadWholeFile(file);
+  const std::string rule = " [Log] :  " + std::string(66, '=') + "\n";
+  const std::size_t lineEnd = text.find('\n');
+  return lineEnd != std::string::npos && text.substr(0, lineEnd + 1).ends_with(rule) &&
+         text.find("GameDll.MainBehaviour: launch 3") != std::string::npos &&
+         text.find("GameDll.MainBehaviour: launch 2") == std::string::npos;
 }
 
 bool Expect(bool ok, const char* what) {
@@ -157,21 +178,34 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
   int gameLogins = 0;    // the sample game module got its login result through the channel bridge
   int gamePays = 0;      // and its pay result
   bool tokenShown = false;
+  std::vector<std::string> launches;  // the game module's launch counts from its record file
+  int purchases = 0;                  // the Lua purchase functions' lines, receipt exact
+  int failedPurchases = 0;
+  int clickDrawn = 0;  // launches whose GUI drew the debug button
+  int copies = 0;      // its copies made by the input script's press, over every launch
+  const auto lookAtScene = [&] {
+    for (const engine::GuiItem& item : engine::Gui::DrawList()) clickDrawn += item.text == "Click";
+    const engine::Scene& scene = engine::Engine::Current().GetScene();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) copies += scene.GetRoot(i).Name() == "Spark";
+  };
   const int watch = engine::AddLogCallback([&](const std::string& message, const std::string&, engine::LogType) {
+    if (message.starts_with("GameDll.MainBehaviour: launch ")) launches.push_back(message.substr(30));
+    if (message == "[main] BuyYuanbao_OnPurchaseSuccess receipt-1: it's paid") ++purchases;
+    if (message == "[main] BuyYuanbao_OnPurchaseFail xx") ++failedPurchases;
     if (message.starts_with("[main] main.lua ran")) ++luaMainRuns;
     if (message.starts_with("GameDll.MainBehaviour: OnMessageLoginResult {'uid':'10001','token':'***'")) ++gameLogins;
     if (message == "GameDll.MainBehaviour: OnMessagePayResult {\"result\":\"true\"}") ++gamePays;
     if (message.find("sample-login-token") != std::string::npos) tokenShown = true;
   });
   std::printf("\n== launch 1: a fresh install of release 1\n");
-  const player::RunReport first = Launch(c, commandLine);
+  const player::RunReport first = Launch(c, commandLine, lookAtScene);
   std::printf("\n== launch 2: the same release again\n");
-  const player::RunReport second = Launch(c, commandLine);
+  const player::RunReport second = Launch(c, commandLine, lookAtScene);
   engine::SetLogMirror(false);  // the release build lists every file it signs
   examples::WriteSampleCdn(cdn, server.BaseUrl(), 2, {{"items.cfg", "[{\"id\": 1, \"name\": \"item 1\", \"price\": 40}]\n"}});
   engine::SetLogMirror(true);
   std::printf("\n== launch 3: release 2, with one changed file\n");
-  const player::RunReport third = Launch(c, commandLine);
+  const player::RunReport third = Launch(c, commandLine, lookAtScene);
 
   engine::RemoveLogCallback(watch);
   std::printf("\n");
@@ -186,6 +220,13 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
                "every launch attached the game's entry component, ran the Lua main and would exit 0");
   ok &= Expect(gameLogins == 3 && gamePays == 3 && !tokenShown,
                "every launch's game module logged in and paid through the channel bridge, no token in the log");
+  ok &= Expect(purchases == 3 && failedPurchases == 3,
+               "every launch bought in the store: the Lua purchase function got the receipt with its quote exactly, "
+               "and the failing purchase its failure text");
+  ok &= Expect(launches == std::vector<std::string>{"1", "2", "3"}, "the game module counted 1, 2, 3 launches in its record file");
+  ok &= Expect(clickDrawn == 3 && copies == 3, "the debug button \"Click\" was drawn and the input script's press made its copy");
+  ok &= Expect(DiagnosticLogHoldsLastLaunch(fs::path(c.data) / "BundleDB" / "kq_demo.log"),
+               "the diagnostic log holds the last launch behind its header");
   ok &= Expect(StoreHoldsRelease(examples::ReleaseFolder(cdn), fs::path(c.data) / "BundleDB"),
                "the store holds release 2, every file with the server's sign");
   if (keep.empty()) {
@@ -195,7 +236,8 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
     std::printf("startshell demo: kept in %s: the app folder app/, the release cdn/AssetsBundles/android/, "
                 "the store data/BundleDB/\n", work.c_str());
   }
-  std::printf("startshell demo: %s\n", ok ? "the update road ran as it should" : "the update road went wrong");
+  std::printf("startshell demo: %s\n", ok ? "the update road and the app services ran as they should"
+                                          : "the update road or the app services went wrong");
   return ok ? 0 : 1;
 }
 

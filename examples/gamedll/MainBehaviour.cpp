@@ -4,8 +4,11 @@
 #include "examples/gamedll/MainBehaviour.h"
 
 #include "bridge/ChannelPort.h"
+#include "bridge/MyIAP.h"
 #include "launcher/ChannelConfig.h"
 #include "launcher/LauncherMain.h"
+#include "launcher/LuaLoader.h"
+#include "launcher/RecordFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -18,6 +21,9 @@ constexpr const char* kRole =
 constexpr const char* kOrder =
     R"({"buyItemIdString":"60","productName":"60 gems","productDesc":"a sample order","extReserved":"",)"
     R"("price":6,"notifyUrl":"","requestId":"sample-order-1"})";
+
+constexpr const char* kProduct = "gems60";
+constexpr const char* kFailingProduct = "gems600";
 
 // The login text with the token's value shown as "***": a token stays out of the log.
 std::string MaskToken(const std::string& text) {
@@ -52,7 +58,10 @@ const engine::ReceiverTable& MainBehaviour::Receivers() const {
 
 void MainBehaviour::OnMessageLoginResult(const std::string& text) { Report("OnMessageLoginResult", MaskToken(text)); }
 void MainBehaviour::OnMessageLoginOutResult(const std::string& text) { Report("OnMessageLoginOutResult", text); }
-void MainBehaviour::OnMessagePayResult(const std::string& text) { Report("OnMessagePayResult", text); }
+void MainBehaviour::OnMessagePayResult(const std::string& text) {
+  Report("OnMessagePayResult", text);
+  paid_ = true;
+}
 void MainBehaviour::OnJiaoxunMicroCommunityResult(const std::string& text) {
   Report("OnJiaoxunMicroCommunityResult", text);
 }
@@ -63,7 +72,13 @@ void MainBehaviour::OnJiaoxunSdkStartFuncResult(const std::string& text) {
   Report("OnJiaoxunSdkStartFuncResult", text);
 }
 
-void MainBehaviour::Created() { Report("created on", engine::SceneObject::Describe(&Owner())); }
+void MainBehaviour::Created() {
+  Report("created on", engine::SceneObject::Describe(&Owner()));
+  Launcher::RecordFile launches("launches");
+  const std::int32_t count = launches.GetInt("count") + 1;
+  launches.SetInt("count", count, true);
+  Report("launch", std::to_string(count));
+}
 
 void MainBehaviour::FirstFrame() {
   Report("first frame on", engine::SceneObject::Describe(&Owner()));
@@ -73,6 +88,24 @@ void MainBehaviour::FirstFrame() {
   port->OnCmdLogin(Launcher::ChannelConfig::CHANNEL_ID);
   port->OnCmdSetPlayerData(kRole);
   port->OnCmdPay(kOrder);
+}
+
+void MainBehaviour::Frame() {
+  const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
+  MyIAP* iap = launcher ? launcher->Owner().Get<MyIAP>() : nullptr;
+  const LuaLoader* lua = launcher ? launcher->Owner().Get<LuaLoader>() : nullptr;
+  if (!iap || !lua || shop_ == Shop::Done) return;
+  if (shop_ == Shop::WaitingForPay && paid_ && lua->MainRan()) {
+    iap->ClearProductIdList();
+    iap->AddProductId(kProduct);
+    iap->AddProductId(kFailingProduct);
+    iap->InitializePurchasing();
+    shop_ = Shop::Initializing;
+  } else if (shop_ == Shop::Initializing && iap->m_StoreController) {
+    iap->BuyProduct(kProduct);
+    iap->BuyProduct(kFailingProduct);
+    shop_ = Shop::Done;
+  }
 }
 
 }  // namespace GameDll

@@ -2,7 +2,11 @@
 // the launcher attaches to the game's entry object. It logs its creation,
 // its first frame and every result message it receives, with the message's
 // text (a login token masked). At its first frame it logs in through the
-// channel router, sends its role data and pays for a sample order.
+// channel router, sends its role data and pays for a sample order. It
+// counts its launches in a record file, and once the pay result is in and
+// the Lua main has run it starts the store's purchase adapter and buys two
+// products (the sample store answers the first with a receipt, the second
+// with a failure).
 #pragma once
 
 #include <string>
@@ -29,6 +33,12 @@ class MainBehaviour : public engine::Behaviour {
  protected:
   void Created() override;
   void FirstFrame() override;
+  void Frame() override;
+
+ private:
+  enum class Shop { WaitingForPay, Initializing, Done };
+  Shop shop_ = Shop::WaitingForPay;
+  bool paid_ = false;
 };
 
 }  // namespace GameDll

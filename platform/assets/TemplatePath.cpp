@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 
 namespace engine {
@@ -34,11 +36,27 @@ bool NameRepeats(const SceneObject& object) {
   return seen > 1;
 }
 
+// The top object named by the first part of `path`, inactive ones included; `path` keeps the rest.
+SceneObject* TopObject(std::string_view& path) {
+  Engine* engine = Engine::CurrentOrNull();
+  const auto slash = path.find('/');
+  const std::string_view name = path.substr(0, slash);
+  path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (std::size_t i = 0; engine && i < engine->GetScene().RootCount(); ++i) {
+    SceneObject& top = engine->GetScene().GetRoot(i);
+    if (top.Name() == name && !top.IsDestroyed()) return &top;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SceneObject* ResolveTemplatePath(const SceneObject& root, std::string_view path) {
-  if (path.starts_with('/')) return SceneObject::Find(path);
   const SceneObject* at = &root;
+  if (path.starts_with('/')) {
+    path.remove_prefix(1);
+    at = TopObject(path);
+  }
   while (at && !path.empty()) {
     const auto slash = path.find('/');
     at = ChildBySegment(at->GetTransform(), path.substr(0, slash));

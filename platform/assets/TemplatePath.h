@@ -1,6 +1,6 @@
 // Reference paths of templates: child names from a root ("" is the root,
 // "#2" the third child where a name repeats), or from the top of the scene
-// when the path begins with "/".
+// when the path begins with "/"; inactive objects are found too.
 #pragma once
 
 #include <string>

@@ -6,6 +6,10 @@
 //
 //   engine::ComponentRegistry::Register<LauncherMain>("Launcher.LauncherMain")
 //       .Field("SKIP_UPDATA", &LauncherMain::SKIP_UPDATA);
+//
+// A member field may be of any kind FieldCodec.h lists: scalars, vectors and
+// colours, references to objects and components, asset names, arrays of any
+// kind and records.
 #pragma once
 
 #include <cstdint>

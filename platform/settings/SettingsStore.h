@@ -6,7 +6,8 @@
 // file as the last Save made it. Every query binds its values. A file that
 // is not a settings store gives a FormatError naming it, never a crash. The
 // store follows the configured persistent folder: a new folder, a new file.
-// Main thread only.
+// The engine's own keys are engine::settings_keys (Application.h). Main
+// thread only.
 #pragma once
 
 #include <cstdint>

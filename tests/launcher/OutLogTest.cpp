@@ -17,6 +17,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/script/ScriptError.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
 
@@ -98,6 +99,10 @@ TEST_F(OutLogTest, AnExceptionCarriesItsTextAsItsTrace) {
             (std::vector<std::string>{" -----------[ LogError ]------------[ ",
                                       "10:36:01 [Exception] : disk gone (in a hook)", "StackTrace: disk gone",
                                       " ]======================= \n"}));
+  OutLog::mWriteTxt.clear();
+  engine::LogException(engine::script::ScriptError("main:3: boom", "stack traceback:\n\tmain:3: in main chunk"));
+  ASSERT_EQ(OutLog::mWriteTxt.size(), 4u);
+  EXPECT_EQ(OutLog::mWriteTxt[2], "StackTrace: stack traceback:\n\tmain:3: in main chunk");  // a script's own trace
 }
 
 TEST_F(OutLogTest, WhileTheStoreFolderIsMissingEntriesAreDroppedAndLaterOnesAppended) {
@@ -111,6 +116,17 @@ TEST_F(OutLogTest, WhileTheStoreFolderIsMissingEntriesAreDroppedAndLaterOnesAppe
   engine::Log("after the folder");
   scene.Step();
   EXPECT_EQ(Written(), "10:36:01 [Log] : after the folder\n");
+}
+
+TEST_F(OutLogTest, ADestroyedLogStopsListening) {
+  SceneObject& holder = SceneObject::Create("Diagnostics");
+  holder.Add<OutLog>();
+  scene.Step();
+  SceneObject::Destroy(holder);
+  scene.Step();
+  OutLog::mWriteTxt.clear();
+  engine::Log("after the log was destroyed");
+  EXPECT_TRUE(OutLog::mWriteTxt.empty());
 }
 
 TEST_F(OutLogTest, LogJoinsItsTextsIntoOneEntry) {

@@ -66,16 +66,18 @@ TEST_F(PlayerTest, AFreshInstallDownloadsTheReleaseAndTheNextLaunchFindsItCurren
   EXPECT_EQ(first.outcome, player::RunOutcome::Finished) << logs_.Dump();
   EXPECT_EQ(first.files, 8) << logs_.Dump();
   EXPECT_EQ(logs_.CountOfType(engine::LogType::Exception), 0) << logs_.Dump();
-  // The only error of a first launch: there is no local manifest yet.
-  EXPECT_EQ(logs_.CountOfType(engine::LogType::Error), 1) << logs_.Dump();
+  // The errors of a first launch: there is no local manifest yet, and the
+  // sample store refuses the game module's second purchase.
+  EXPECT_EQ(logs_.CountOfType(engine::LogType::Error), 2) << logs_.Dump();
   EXPECT_EQ(logs_.Count("LoadLocalFilesIni", engine::LogType::Error), 1);
+  EXPECT_EQ(logs_.Count("Purchase failed - Product: 'gems600'", engine::LogType::Error), 1);
 
   logs_.Clear();
   const player::RunReport second = Launch();
   EXPECT_EQ(second.outcome, player::RunOutcome::Finished);
   EXPECT_EQ(second.files, 0);
   EXPECT_TRUE(second.versionShortcut) << logs_.Dump();
-  EXPECT_EQ(logs_.CountOfType(engine::LogType::Error), 0) << logs_.Dump();
+  EXPECT_EQ(logs_.CountOfType(engine::LogType::Error), 1) << logs_.Dump();  // the refused purchase
   // The bundles now come from the local store.
   EXPECT_TRUE(logs_.Contains("LLLLLLLLLLLLLoad Loading BgCameraFrom Path  file:///"));
 }

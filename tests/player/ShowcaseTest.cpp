@@ -22,9 +22,17 @@ using engine::Input;
 using engine::PointerButton;
 using engine::SceneObject;
 
+// The showcase app; without its input script unless `scripted`, so that a
+// test can queue its own input.
+player::AppFolder Showcase(const std::filesystem::path& data, bool scripted) {
+  examples::RegisterShowcase();
+  player::AppFolder app = player::LoadAppFolder(examples::ShowcaseFolder(), data);
+  if (!scripted) app.input = {};
+  return app;
+}
+
 struct ShowcaseRun {
-  ShowcaseRun() : player((examples::RegisterShowcase(), player::LoadAppFolder(examples::ShowcaseFolder(), temp.Path())),
-                         Options()) {}
+  explicit ShowcaseRun(bool scripted = false) : player(Showcase(temp.Path(), scripted), Options()) {}
   static player::PlayerOptions Options() {
     player::PlayerOptions o;
     o.virtualTime = true;
@@ -38,6 +46,19 @@ struct ShowcaseRun {
   testing_support::LogCapture logs;
   player::Player player;
 };
+
+TEST(ShowcaseTest, ItsInputScriptReachesTheCrateTheListAndTheAspectPlacement) {
+  ShowcaseRun run(true);
+  run.Step(32);
+  for (const char* line : {"[Crate] OnHoverEntered", "[Crate] OnPressed", "[Crate] OnClicked",
+                           "[Mover] OnOverlapBegin Crate", "page 1 shown", "page 2 filled with items 8 to 9",
+                           "page 0 shown"}) {
+    EXPECT_GE(run.logs.Count(std::string("SHOWCASE: ") + line), 1) << line << "\n" << run.logs.Dump();
+  }
+  EXPECT_EQ(run.player.Report().errors, 0) << run.logs.Dump();
+  EXPECT_NEAR(SceneObject::Find("Coin")->GetTransform().Position().x, 3.375f, 1e-5f) << "placed for 2:1";
+  EXPECT_EQ(SceneObject::Find("Canvas/Digits")->GetTransform().CountChildren(), 4u) << "the template and 1, 2, 7";
+}
 
 TEST(ShowcaseTest, TheArcBendsABCDAsTheWorkedExample) {
   ShowcaseRun run;

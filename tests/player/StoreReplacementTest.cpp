@@ -65,6 +65,7 @@ TEST_P(StoreReplacementTest, SparesOnlySaveData) {
   // Then the release was downloaded whole into what was left.
   std::set<std::string> expected = site.ReleaseFiles();
   expected.insert("files.ini");
+  expected.insert("kq_demo.log");  // the sample scene's diagnostic log
   for (const std::string& file : spared) expected.insert(file);
   if (!row.replaced) {
     expected.insert(kOldFiles.begin(), kOldFiles.end());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetTableFile.h"
 #include "platform/assets/Template.h"
 #include "platform/engine/AssetTable.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -141,6 +142,7 @@ TEST_F(TemplateFieldsTest, AValueOfTheWrongKindIsAFormatErrorAndLeavesNothing) {
     const char* message;
   } cases[] = {
       {R"({"small":2147483648})", "field \"small\": an integer within 32 bits expected, got integer 2147483648"},
+      {R"({"big":1e300})", "field \"big\": an integer expected, got number 1e+300"},
       {R"({"mode":256})", "field \"mode\": an integer of the enumeration's range expected"},
       {R"({"v2":[1,2,3]})", "field \"v2\": a list of 2 numbers expected, got a list of 3"},
       {R"({"tint":[1,1,"x",1]})", "field \"tint[2]\": a number expected, got text \"x\""},
@@ -236,6 +238,33 @@ TEST_F(TemplateFieldsTest, DetachChildrenMovesEveryChildToTheTopInOrder) {
   EXPECT_EQ(a.GetTransform().Parent(), nullptr);
   EXPECT_TRUE(a.IsActiveInTree());
   EXPECT_LT(a.GetTransform().IndexInParent(), b.GetTransform().IndexInParent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetTableFile, ReadsEveryKindAndNamesTheTableInItsErrors) {
+  engine::AssetTable::Clear();
+  engine::AddAssetTable(*engine::json::Parse(R"({"textures": [{"name": "ui", "width": 256, "height": 128}],
+      "sprites": [{"name": "ok", "texture": "ui"}], "materials": [{"name": "glow"}]})"), "t.json");
+  const engine::AssetEntry* texture = engine::AssetTable::Find(engine::AssetType::Texture, "ui");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width, 256);
+  EXPECT_EQ(texture->height, 128);
+  EXPECT_EQ(engine::AssetTable::Find(engine::AssetType::Sprite, "ok")->texture, "ui");
+  EXPECT_NE(engine::AssetTable::Find(engine::AssetType::Material, "glow"), nullptr);
+  EXPECT_EQ(engine::AssetTable::Find(engine::AssetType::Sprite, "ui"), nullptr);  // another kind
+  for (const char* bad : {R"({"textures": [{"name": "x"}]})", R"({"sprites": [{"texture": "ui"}]})",
+                          R"({"sprites": {"name": "x"}})"}) {
+    try {
+      engine::AddAssetTable(*engine::json::Parse(bad), "t.json");
+      ADD_FAILURE() << bad;
+    } catch (const engine::FormatError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("ASSETS: [t.json] ")) << e.what();
+    }
+  }
+  engine::AssetTable::Clear();
 }
 
 }  // namespace

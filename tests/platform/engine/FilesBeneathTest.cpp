@@ -129,4 +129,32 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, FilesBeneathTest, ::testing::Bool(),
                            return walk.param ? std::string("PerPartWalk") : std::string("Openat2");
                          });
 
+TEST(FilesTest, FirstLinesAndFoldersAndTheirErrorsNamingThePath) {
+  testing_support::TempDir dir;
+  const struct {
+    const char* bytes;
+    const char* line;
+  } cases[] = {{"a\r\nb\n", "a"}, {"one", "one"}, {"", ""}, {"\nsecond", ""}};
+  for (const auto& c : cases) {
+    WriteFile(dir.File("f"), c.bytes);
+    EXPECT_EQ(engine::ReadFirstLine(dir.File("f")), c.line) << c.bytes;
+  }
+  try {
+    engine::ReadFirstLine(dir.File("missing"));
+    ADD_FAILURE();
+  } catch (const engine::IoError& e) {
+    EXPECT_EQ(std::string(e.what()), "FILES: [" + dir.File("missing") + "] cannot open");
+  }
+  engine::MakeFolders(dir.Path() / "x" / "y");
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "x" / "y"));
+  try {
+    engine::MakeFolders(dir.Path() / "f" / "under a file");
+    ADD_FAILURE();
+  } catch (const engine::IoError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("FILES: [" + (dir.Path() / "f" / "under a file").string() +
+                                                  "] cannot create the folder: "))
+        << e.what();
+  }
+}
+
 }  // namespace

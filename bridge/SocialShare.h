@@ -1,0 +1,7 @@
+// SocialShare: a component with no fields and no behaviour; scenes may carry it.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class SocialShare : public engine::Behaviour {
+};
