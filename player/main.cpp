@@ -24,8 +24,9 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Gui.h"
 #include "examples/SampleRelease.h"
+#include "examples/Showcase.h"
 #include "examples/StaticServer.h"
-#include "examples/showcase/ShowcaseTrace.h"
+#include "examples/render-showcase/ShowcaseTrace.h"
 #include "launcher/FileMgr.h"
 #include "player/AppFolder.h"
 #include "player/Player.h"
@@ -88,9 +89,10 @@ Command ParseRun(const std::vector<std::string>& args) {
 // looks at the scene before it ends.
 player::RunReport Launch(const Command& c, const std::vector<std::string>& commandLine,
                          const std::function<void()>& afterRun = {}) {
+  examples::RegisterShowcase();  // the two showcase apps' sample behaviours
+  examples::RegisterRenderShowcase();
   player::AppFolder app = player::LoadAppFolder(c.app, c.data);
   app.settings.commandLine = commandLine;
-  examples::RegisterShowcaseComponents();
   player::Player p(app, c.options);
   p.Run();
   if (afterRun) afterRun();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/assets/TemplatePath.h"
+#include "platform/assets/TemplatePose.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Files.h"
@@ -100,6 +101,7 @@ void SetFields(const PendingFields& p, const SceneObject& root) {
 
 void Build(SceneObject& object, const json::Node& tmpl, const std::string& where,
            std::vector<PendingFields>& pending) {
+  ReadPose(object, tmpl, where);
   if (const json::NodePtr components = tmpl.Find("components")) {
     const json::Node& list = Expect(components, json::Kind::Array, where + ".components");
     for (std::size_t i = 0; i < list.Size(); ++i) {

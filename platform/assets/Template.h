@@ -1,7 +1,8 @@
 // Object templates: JSON trees of objects, each with "name", "active",
 // "components" (a registered type name, its serialised fields and, for a
 // disabled behaviour, "enabled": false) and "children". The start-up scene
-// is a file {"objects": [template, ...]}.
+// is a file {"objects": [template, ...]}. Optional "position", "rotation"
+// and "scale" give an object's local pose (TemplatePose.h).
 //
 //   {"name": "Version", "active": true,
 //    "components": [{"type": "Text", "fields": {"text": "V0"}}],

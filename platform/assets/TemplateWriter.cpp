@@ -1,5 +1,6 @@
 // Writing objects as templates, and the clone that reads one back.
 #include "platform/assets/Template.h"
+#include "platform/assets/TemplatePose.h"
 #include "platform/assets/TemplatePath.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Errors.h"
@@ -64,6 +65,7 @@ json::NodePtr ObjectToJson(const SceneObject& object, const SceneObject& root) {
   json::NodePtr node = json::MakeObject();
   node->Set("name", json::MakeString(object.Name()));
   node->Set("active", json::MakeBool(object.IsSelfActive()));
+  WritePose(object, *node);
   json::NodePtr components = json::MakeArray();
   for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
     const Component& c = object.ComponentAt(i);

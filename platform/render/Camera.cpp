@@ -9,6 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Collider.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 
@@ -22,15 +23,7 @@ std::vector<Ref<Camera>>& Cameras() {
 
 }  // namespace
 
-std::vector<Camera*> Camera::Rendering() {
-  auto& cameras = Cameras();
-  std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
-  std::vector<Camera*> rendering;
-  for (const Ref<Camera>& ref : cameras) {
-    if (ref->IsLive()) rendering.push_back(ref.Get());
-  }
-  return rendering;
-}
+std::vector<Camera*> Camera::Rendering() { return LiveOf(Cameras()); }
 
 Vector3 Camera::Position() const { return Owner().GetTransform().Position(); }
 Quaternion Camera::Rotation() const { return Owner().GetTransform().Rotation(); }

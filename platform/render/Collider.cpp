@@ -7,6 +7,7 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/LiveList.h"
 
 namespace engine {
 namespace {
@@ -61,15 +62,7 @@ bool BoxCollider::Overlaps(const BoxCollider& other) const {
   return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
 }
 
-std::vector<BoxCollider*> BoxCollider::Live() {
-  auto& colliders = Colliders();
-  std::erase_if(colliders, [](const Ref<BoxCollider>& c) { return !c; });
-  std::vector<BoxCollider*> live;
-  for (const Ref<BoxCollider>& ref : colliders) {
-    if (ref->IsLive()) live.push_back(ref.Get());
-  }
-  return live;
-}
+std::vector<BoxCollider*> BoxCollider::Live() { return LiveOf(Colliders()); }
 
 void BoxCollider::Created() {
   Colliders().emplace_back(this);

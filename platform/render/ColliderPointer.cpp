@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Notify.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Collider.h"
 
@@ -15,9 +16,7 @@ namespace {
 // Calls `event` on every ColliderEvents component of the collider's object.
 template <class Fn>
 void Tell(const Ref<BoxCollider>& collider, Fn&& event) {
-  BoxCollider* c = collider.Get();
-  if (!c) return;
-  for (ColliderEvents* receiver : c->Owner().GetAll<ColliderEvents>()) event(*receiver);
+  if (BoxCollider* c = collider.Get()) NotifyEach<ColliderEvents>(&c->Owner(), event);
 }
 
 class ColliderPass final : public EngineService {

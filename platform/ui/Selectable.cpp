@@ -31,10 +31,12 @@ Graphic* Selectable::TargetGraphic() const {
   return Owner().Get<Graphic>();
 }
 
-void Selectable::ApplyState() {
+void Selectable::ApplyState() { StateTransition(CurrentState()); }
+
+void Selectable::StateTransition(State state) {
   Graphic* graphic = TargetGraphic();
   if (!graphic) return;
-  switch (CurrentState()) {
+  switch (state) {
     case State::Normal: graphic->SetTint(normalColor); break;
     case State::Highlighted: graphic->SetTint(highlightedColor); break;
     case State::Pressed: graphic->SetTint(pressedColor); break;

@@ -50,9 +50,12 @@ class Selectable : public Behaviour,
 
  protected:
   void Created() override;
-  // Applies the state tint (also each frame, so a changed flag shows).
+  // Applies the state (also each frame, so a changed flag shows).
   void AfterFrame() override;
   void ApplyState();
+  // Shows `state`: the default tints the target graphic. Derived controls
+  // (sprite swaps, text colours) extend it.
+  virtual void StateTransition(State state);
 
  private:
   bool pointerInside_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Notify.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Graphic.h"
@@ -24,16 +25,6 @@ SceneObject* NearestWith(SceneObject* from) {
   return nullptr;
 }
 
-// Calls `event` on every receiver of kind R on `object`.
-template <class R, class Fn>
-void Send(SceneObject* object, Fn&& event) {
-  if (!object) return;
-  const Ref<SceneObject> alive = object;
-  for (R* receiver : object->GetAll<R>()) {
-    if (!alive) return;
-    event(*receiver);
-  }
-}
 
 // The topmost live graphic's object under `point`: the last in tree order.
 SceneObject* TopmostAt(Vector2 point) {
@@ -78,17 +69,17 @@ class UiPointerPass final : public EngineService {
     if (Input::IsHeld(PointerButton::Left)) RunDrag();
     if (Input::WentUp(PointerButton::Left)) RunRelease(hit);
     if (event_.scrollDelta != 0) {
-      Send<ScrollReceiver>(NearestWith<ScrollReceiver>(hit), [this](ScrollReceiver& r) { r.Scrolled(event_); });
+      NotifyEach<ScrollReceiver>(NearestWith<ScrollReceiver>(hit), [this](ScrollReceiver& r) { r.Scrolled(event_); });
     }
   }
 
   void RunHover(SceneObject* hit) {
     const std::vector<Ref<SceneObject>> chain = ChainOf(hit);
     for (const Ref<SceneObject>& old : hovered_) {
-      if (!Holds(chain, old)) Send<PointerExitReceiver>(old.Get(), [this](auto& r) { r.PointerExited(event_); });
+      if (!Holds(chain, old)) NotifyEach<PointerExitReceiver>(old.Get(), [this](auto& r) { r.PointerExited(event_); });
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      if (!Holds(hovered_, *it)) Send<PointerEnterReceiver>(it->Get(), [this](auto& r) { r.PointerEntered(event_); });
+      if (!Holds(hovered_, *it)) NotifyEach<PointerEnterReceiver>(it->Get(), [this](auto& r) { r.PointerEntered(event_); });
     }
     hovered_ = chain;
   }
@@ -101,14 +92,14 @@ class UiPointerPass final : public EngineService {
     clickTarget_ = NearestWith<PointerClickReceiver>(hit);
     dragTarget_ = NearestWith<DragReceiver>(hit);
     Select(NearestWith<SelectReceiver>(hit));
-    Send<PointerPressReceiver>(pressed, [this](auto& r) { r.PointerPressed(event_); });
+    NotifyEach<PointerPressReceiver>(pressed, [this](auto& r) { r.PointerPressed(event_); });
   }
 
   void Select(SceneObject* next) {
     if (Ref<SceneObject>(next) == selected_) return;
-    Send<SelectReceiver>(selected_.Get(), [](SelectReceiver& r) { r.Deselected(); });
+    NotifyEach<SelectReceiver>(selected_.Get(), [](SelectReceiver& r) { r.Deselected(); });
     selected_ = next;
-    Send<SelectReceiver>(next, [](SelectReceiver& r) { r.Selected(); });
+    NotifyEach<SelectReceiver>(next, [](SelectReceiver& r) { r.Selected(); });
   }
 
   void RunDrag() {
@@ -117,18 +108,18 @@ class UiPointerPass final : public EngineService {
       const float dx = event_.position.x - event_.pressPosition.x, dy = event_.position.y - event_.pressPosition.y;
       if (std::sqrt(dx * dx + dy * dy) < kDragThreshold) return;
       event_.dragging = true;
-      Send<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.DragBegan(event_); });
+      NotifyEach<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.DragBegan(event_); });
       return;
     }
-    Send<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.Dragged(event_); });
+    NotifyEach<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.Dragged(event_); });
   }
 
   void RunRelease(SceneObject* hit) {
-    Send<PointerReleaseReceiver>(event_.pressed.Get(), [this](auto& r) { r.PointerReleased(event_); });
+    NotifyEach<PointerReleaseReceiver>(event_.pressed.Get(), [this](auto& r) { r.PointerReleased(event_); });
     if (clickTarget_ && Ref<SceneObject>(NearestWith<PointerClickReceiver>(hit)) == clickTarget_) {
-      Send<PointerClickReceiver>(clickTarget_.Get(), [this](auto& r) { r.PointerClicked(event_); });
+      NotifyEach<PointerClickReceiver>(clickTarget_.Get(), [this](auto& r) { r.PointerClicked(event_); });
     }
-    if (event_.dragging) Send<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.DragEnded(event_); });
+    if (event_.dragging) NotifyEach<DragReceiver>(dragTarget_.Get(), [this](DragReceiver& r) { r.DragEnded(event_); });
     event_.dragging = false;
     event_.pressed = nullptr;
     clickTarget_ = nullptr;

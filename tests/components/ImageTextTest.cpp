@@ -31,12 +31,13 @@ std::vector<std::string> Shown(const SceneObject& row) {
 
 struct Row {
   Row() {
-    for (const char* sprite : {"one", "two", "7_gold", "x_old", "x_new"}) engine::AssetTable::Add({sprite, engine::AssetType::Sprite, 0, 0, ""});
+    for (const char* sprite : {"one", "two", "7_gold", "x_old", "x_new", "euro"}) engine::AssetTable::Add({sprite, engine::AssetType::Sprite, 0, 0, ""});
     SceneObject& node = SceneObject::Create("Template", &object);
     node.Add<engine::Image>();
     text.tempTextNode = node.Get<engine::Image>();
     text.imageDatas = {{"1", {"one"}}, {"2", {"two"}}, {"", {"7_gold"}}, {"x", {"x_old"}},
-                       {"x", {"x_new"}}, {"12", {"one"}}, {"3", {}}};
+                       {"x", {"x_new"}}, {"12", {"one"}}, {"3", {}}, {"", {}},
+                       {"\u20ac", {"euro"}}};
   }
   ~Row() { engine::AssetTable::Clear(); }
   testing_support::TestScene scene;
@@ -58,6 +59,10 @@ TEST(ImageTextTest, CharactersWithAnEntryShowInOrderAndOthersLeaveNoGap) {
   r.text.SetText("1x2");
   r.scene.Step();
   EXPECT_EQ(Shown(r.object), (std::vector<std::string>{"1=one", "x=x_new", "2=two"}));
+  r.text.SetText("2\u20ac1");  // a character is a code point, not a byte
+  r.scene.Step();
+  EXPECT_EQ(Shown(r.object), (std::vector<std::string>{"2=two", "\u20ac=euro", "1=one"}));
+  EXPECT_EQ(map.count(""), 0u) << "an empty text with a nameless sprite is skipped";
   r.text.SetText("12");  // the two-character entry "12" never matches
   r.text.SetText("77");  // twice in a frame: only the last text's images stay
   r.scene.Step();

@@ -174,4 +174,25 @@ TEST(ScrollRectPageTest, ContentWithChildrenIsCopiedIntoEveryPageAndNeverAskedFo
   EXPECT_EQ(s.Items(2), 0u) << "two pages from page 0: emptied by GoToPage(0)";
 }
 
+TEST(ScrollRectForDragCallbackTest, TheCallbackFollowsTheViewsOwnHandlingOfDragEndsAndScrolls) {
+  testing_support::TestScene scene;
+  SceneObject& view = SceneObject::Create("View");
+  view.Add<engine::RectLayout>().sizeDelta = {100, 100};
+  SceneObject& content = SceneObject::Create("Content", &view);
+  content.Add<engine::RectLayout>().sizeDelta = {100, 300};
+  auto& scroll = view.Add<ScrollRectForDragCallback>();
+  scroll.content = content.Get<engine::RectLayout>();
+  scroll.movementType = engine::ScrollView::MovementType::Unrestricted;
+  scene.Step(1, kFrame);
+  engine::PointerEvent wheel;
+  wheel.scrollDelta = 5;
+  scroll.Scrolled(wheel);  // without a callback: a plain scroll view
+  EXPECT_FLOAT_EQ(content.Get<engine::RectLayout>()->anchoredPosition.y, -5);
+  std::vector<float> heard;
+  scroll.m_callback.Add([&] { heard.push_back(content.Get<engine::RectLayout>()->anchoredPosition.y); });
+  scroll.Scrolled(wheel);
+  scroll.DragEnded({});
+  EXPECT_EQ(heard, (std::vector<float>{-10, -10})) << "called after the view moved";
+}
+
 }  // namespace

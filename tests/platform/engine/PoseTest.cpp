@@ -2,6 +2,8 @@
 // rectangle's pivot and depth, and the camera's screen ray.
 #include <gtest/gtest.h>
 
+#include "platform/assets/Template.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -101,6 +103,22 @@ TEST(PoseTest, ACameraRayRunsAlongItsForwardAtTheCentreAndHalfTheFieldAtTheTop) 
   ExpectNear(camera.Forward(), {1, 0, 0}, "forward");
   const engine::Ray top = camera.ScreenPointToRay(100, 100);
   ExpectNear(top.direction, engine::Normalized({1, 1, 0}), "top edge");
+}
+
+TEST(PoseTest, TemplatesCarryTheLocalPoseAndACloneKeepsIt) {
+  testing_support::TestScene scene;
+  engine::LoadSceneText(R"({"objects": [{"name": "Board", "position": [1, 2, 3], "rotation": [0, 0.70710678, 0, 0.70710678],
+                            "children": [{"name": "Tip", "scale": [2, 2, 2]}]}]})");
+  SceneObject* board = SceneObject::Find("Board");
+  ASSERT_NE(board, nullptr);
+  ExpectNear(board->GetTransform().Forward(), {1, 0, 0}, "rotation read");
+  SceneObject& copy = engine::Clone(*board);
+  ExpectNear(copy.GetTransform().Position(), {1, 2, 3}, "position cloned");
+  ExpectNear(copy.GetTransform().Forward(), {1, 0, 0}, "rotation cloned");
+  ExpectNear(copy.GetTransform().Find("Tip")->GetTransform().LocalScale(), {2, 2, 2}, "child scale cloned");
+  const auto plain = engine::WriteTemplate(SceneObject::Create("Plain"));
+  EXPECT_EQ(plain->Find("position"), nullptr) << "a default pose is left out";
+  EXPECT_THROW(engine::LoadSceneText(R"({"objects": [{"name": "Bad", "position": [1, 2]}]})"), engine::FormatError);
 }
 
 }  // namespace

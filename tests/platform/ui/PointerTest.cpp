@@ -113,4 +113,42 @@ TEST(UiPointerTest, AnElasticViewSpringsBackAfterADragAndAClampedOneNeverLeaves)
   }
 }
 
+TEST(UiPointerTest, TheStateTintStaysApartFromTheColourAndReachesTheVertices) {
+  testing_support::TestScene scene;
+  SceneObject& node = Node("Button", {0, 0}, {50, 50});
+  auto& image = *node.Get<engine::Image>();
+  image.SetColor({1, 0, 0, 1});
+  auto& button = node.Add<engine::Button>();
+  button.highlightedColor = {0.5f, 0.5f, 0.5f, 1};
+  Input::QueuePointer({10, 10});
+  scene.Step(1, kFrame);
+  EXPECT_EQ(button.CurrentState(), engine::Selectable::State::Highlighted);
+  EXPECT_EQ(image.color.r, 1.0f) << "the colour is kept";
+  EXPECT_EQ(image.Tint().r, 0.5f);
+  EXPECT_EQ(image.BuiltMesh().at(0).color.r, 128);
+  EXPECT_EQ(image.BuiltMesh().at(0).color.g, 0);
+  Input::QueuePointer({300, 300});
+  scene.Step(1, kFrame);
+  EXPECT_EQ(image.BuiltMesh().at(0).color.r, 255);
+}
+
+TEST(UiPointerTest, ScrollBarsShowThePositionAndMoveTheContent) {
+  testing_support::TestScene scene;
+  SceneObject& view = Node("View", {0, 0}, {100, 100});
+  SceneObject& content = Node("Content", {0, 0}, {100, 400}, &view);
+  content.Get<RectLayout>()->anchoredPosition = {0, -300};  // top edges together
+  auto& scroll = view.Add<engine::ScrollView>();
+  scroll.content = content.Get<RectLayout>();
+  scroll.horizontal = false;
+  auto& bar = SceneObject::Create("Bar").Add<engine::Scrollbar>();
+  scroll.verticalScrollbar = &bar;
+  scene.Step(1, kFrame);
+  EXPECT_FLOAT_EQ(bar.size, 0.25f);
+  EXPECT_FLOAT_EQ(bar.value, 1) << "at the top end";
+  bar.SetValue(0);
+  EXPECT_FLOAT_EQ(content.Get<RectLayout>()->anchoredPosition.y, 0) << "the bottom end";
+  scene.Step(1, kFrame);
+  EXPECT_FLOAT_EQ(bar.value, 0);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "examples/showcase/ShowcaseTrace.h"
+#include "examples/render-showcase/ShowcaseTrace.h"
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
@@ -71,6 +71,6 @@ void ShowcaseTrace::OnActionStart() { engine::Log("[showcase] action started"); 
 
 void ShowcaseTrace::OnActionComplete() { engine::Log("[showcase] action complete"); }
 
-void RegisterShowcaseComponents() { engine::ComponentRegistry::Register<ShowcaseTrace>("Showcase.Trace"); }
+void RegisterRenderShowcase() { engine::ComponentRegistry::Register<ShowcaseTrace>("Showcase.Trace"); }
 
 }  // namespace examples

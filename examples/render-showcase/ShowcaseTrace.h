@@ -29,7 +29,7 @@ class ShowcaseTrace : public engine::Behaviour {
   std::map<std::string, std::string> last_;
 };
 
-// Registers "Showcase.Trace".
-void RegisterShowcaseComponents();
+// Registers the render showcase's "Showcase.Trace".
+void RegisterRenderShowcase();
 
 }  // namespace examples
