@@ -52,6 +52,7 @@
 
 #include "bench/BenchSupport.h"
 #include "examples/SampleRelease.h"
+#include "launcher/FileMgr.h"
 #include "launcher/RegetHttp.h"
 #include "platform/engine/Log.h"
 #include "tests/testing/TempDir.h"
@@ -187,13 +188,20 @@ Fetches ListFetches(const Target& t, const Release& r) {
 }
 
 // Writes release 2: the patch's files on top of the store's own copies of
-// release 1, so that only the patch differs, however the sample's own files
-// are built.
+// release 1's files (those its manifest lists; the store also holds files
+// of the app's own, such as its diagnostic log), so that only the patch
+// differs, however the sample's own files are built.
 void WritePatchRelease(const Target& t, const Release& r) {
   std::map<std::string, std::string> files = r.files;
-  for (const auto& entry : fs::directory_iterator(Store(t) / "BundleDB")) {
-    const std::string name = entry.path().filename().string();
-    if (name != "files.ini" && entry.is_regular_file()) files.emplace(name, testing_support::ReadFile(entry.path()));
+  const fs::path store = Store(t) / "BundleDB";
+  Launcher::FileMgr manifest;
+  if (!manifest.InitWithString(testing_support::ReadFile(store / "files.ini"))) {
+    throw std::runtime_error("BENCH: cannot read " + (store / "files.ini").string());
+  }
+  for (const auto& entry : manifest.Entries()) {
+    if (engine::json::IsNull(entry)) continue;
+    const std::string name = entry->Get("NM")->AsString();
+    files.emplace(name, testing_support::ReadFile(store / name));
   }
   examples::WriteSampleCdn(t.cdn, t.baseUrl, 2, files);
 }

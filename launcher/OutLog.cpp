@@ -73,10 +73,11 @@ void OutLog::Log(const std::vector<std::string>& objs) {
 void OutLog::Frame() {
   if (mWriteTxt.empty()) return;
   const std::vector<std::string> pending = mWriteTxt;
+  // One opening a frame; each entry reaches the file before it leaves the queue.
+  std::ofstream out(outpath, std::ios::binary | std::ios::app);  // never makes the store folder
   for (const std::string& entry : pending) {
-    std::ofstream out(outpath, std::ios::binary | std::ios::app);  // never makes the store folder
     out << entry << '\n';
-    out.close();
+    out.flush();
     if (!out) {
       mWriteTxt.clear();  // the rest of the queue is dropped; the next frame tries again
       return;

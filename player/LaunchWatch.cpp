@@ -31,7 +31,7 @@ void LaunchWatch::Note(const std::string& message, engine::LogType type) {
     if (const auto arrow = message.find(" -> "); arrow != std::string::npos) NoteState(message.substr(arrow + 4));
   } else if (message.starts_with(kVerified)) {
     const std::string path = Launcher::FileMgr::GetLocalSavePath() + message.substr(kVerified.size());
-    verified_[path] = Launcher::FileMgr::GetFileSize(path);
+    verified_[path] = IdentityOf(path).value_or(FileIdentity{});
   } else if (message.find(kVersionShortcut) != std::string::npos) {
     report_.versionShortcut = shortcutTaken_ = true;
   } else if (message.starts_with(kConfigRead) || message.starts_with(kServerManifestRead)) {
@@ -91,7 +91,7 @@ void LaunchWatch::NoteFrame(const Launcher::LauncherMain& launcher) {
 RunReport LaunchWatch::Report() const {
   RunReport report = report_;
   report.files = static_cast<int>(verified_.size());
-  for (const auto& [path, bytes] : verified_) report.bytes += bytes;
+  for (const auto& [path, file] : verified_) report.bytes += file.bytes;
   if (!skipped_) report.lastError = lastError_;
   return report;
 }

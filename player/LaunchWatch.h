@@ -12,6 +12,7 @@
 
 #include "platform/engine/Log.h"
 #include "player/RunReport.h"
+#include "player/StoreCheck.h"
 
 namespace Launcher {
 class LauncherMain;
@@ -29,13 +30,14 @@ class LaunchWatch {
   RunReport Report() const;
   bool StoreUpdateForced() const { return report_.storeUpdateForced; }
   CheckResult Check() const { return report_.check; }
+  const VerifiedFiles& Verified() const { return verified_; }
 
  private:
   void NoteState(std::string_view next);
   CheckResult HandOverCause() const;
 
   RunReport report_;
-  std::map<std::string, std::int64_t> verified_;  // store path → bytes, each file once
+  VerifiedFiles verified_;  // store path → the file when it was verified, each file once
   int failedInARow_ = 0;
   std::string lastError_;
   bool skipped_ = false;         // the retries ran out

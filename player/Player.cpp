@@ -116,7 +116,7 @@ void Player::CheckStoreForVerdict() {
     store_ = StoreCheck{0, {"no server manifest is held"}};
     return;
   }
-  store_ = CheckStore(*server, Launcher::FileMgr::GetLocalSavePath());
+  store_ = CheckStore(*server, Launcher::FileMgr::GetLocalSavePath(), watch_.Verified());
 }
 
 void Player::Step() {

@@ -1,5 +1,7 @@
 #include "player/StoreCheck.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "launcher/FileMgr.h"
@@ -10,8 +12,8 @@
 namespace player {
 namespace {
 
-// Why the file of `entry` in `store` in `store` does not match; "" when it does.
-std::string Mismatch(const engine::json::Node& entry, const std::string& store) {
+// Why the file of `entry` in `store` does not match; "" when it does.
+std::string Mismatch(const engine::json::Node& entry, const std::string& store, const VerifiedFiles& verified) {
   const std::string& name = entry.Get("NM")->AsString();
   const std::string& sign = entry.Get("SI")->AsString();
   const std::string path = Launcher::FileMgr::PathInStore(store, "/", name);
@@ -19,20 +21,30 @@ std::string Mismatch(const engine::json::Node& entry, const std::string& store) 
   const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
   if (!std::filesystem::exists(status)) return name + " (missing)";
   if (!std::filesystem::is_regular_file(status)) return name + " (not a regular file)";
+  const auto seen = verified.find(path);
+  if (seen != verified.end() && IdentityOf(path) == seen->second) return {};  // hashed on its way in
   if (engine::crypto::Md5HexOfFile(path) != sign) return name + " (differs)";
   return {};
 }
 
 }  // namespace
 
-StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size),
+                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store, const VerifiedFiles& verified) {
   StoreCheck check;
   for (const engine::json::NodePtr& entry : server.Entries()) {
     if (engine::json::IsNull(entry)) continue;
     std::string why;
     try {
       if (entry->Get("NM")->IsNull()) continue;
-      why = Mismatch(*entry, store);
+      why = Mismatch(*entry, store, verified);
     } catch (const engine::Error& e) {
       why = "entry " + std::to_string(check.entries + 1) + " (" + e.what() + ")";
     }

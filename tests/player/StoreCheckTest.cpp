@@ -89,3 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreCheckTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<StoreRow>& row) { return row.param.name; });
 
 }  // namespace
+
+namespace {
+
+// A file verified in this run is trusted only while it is the very file it
+// was then: changed afterwards, even to the same size, it is hashed again.
+TEST(StoreCheckVerified, AFileChangedSinceItsVerificationIsHashedAgain) {
+  testing_support::TempDir temp;
+  const fs::path store = temp.Path() / "BundleDB";
+  Put(store / "a.bin");
+  Launcher::FileMgr server;
+  ASSERT_TRUE(server.InitWithString(R"({"VerNum":1,"Files":[{"NM":"a.bin","SD":"/","SI":")" +
+                                    engine::crypto::Md5Hex(kContent) + R"(","ST":0,"SZ":16}]})"));
+  const std::string path = (store / "a.bin").string();
+  const player::VerifiedFiles verified{{path, player::IdentityOf(path).value()}};
+  EXPECT_TRUE(player::CheckStore(server, store.string(), verified).Matches());
+
+  fs::remove(path);
+  Put(store / "a.bin", std::string(kContent.size(), 'x'));  // another file of the same size
+  const player::StoreCheck check = player::CheckStore(server, store.string(), verified);
+  ASSERT_EQ(check.mismatches.size(), 1u);
+  EXPECT_EQ(check.mismatches[0], "a.bin (differs)");
+}
+
+}  // namespace
