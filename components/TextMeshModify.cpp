@@ -17,7 +17,7 @@ struct CharRect {
   float maxY = -std::numeric_limits<float>::infinity();
 };
 
-std::vector<CharRect> CharacterRects(const std::vector<engine::UiVertex>& list, std::size_t characters) {
+std::vector<CharRect> CharacterRects(const std::vector<engine::CanvasVertex>& list, std::size_t characters) {
   std::vector<CharRect> rects(characters);
   for (std::size_t c = 0; c < characters; ++c) {
     for (std::size_t k = 6 * c; k < 6 * c + 6; ++k) {
@@ -44,19 +44,19 @@ float TextMeshModify::NominalWidth() const {
 
 void TextMeshModify::ModifyMesh(engine::VertexStream& stream) {
   if (!IsActive()) return;
-  std::vector<engine::UiVertex> list;
+  std::vector<engine::CanvasVertex> list;
   stream.GetTriangleStream(list);
   NoMorhpS(list);
   stream.Clear();
   stream.AddTriangleStream(list);
 }
 
-void TextMeshModify::NoMorhpS(std::vector<engine::UiVertex>& vertexList) const {
+void TextMeshModify::NoMorhpS(std::vector<engine::CanvasVertex>& vertexList) const {
   const std::size_t count = vertexList.size();
   const float width = NominalWidth();
   if (count == 0 || width == 0) return;
   float minX = std::numeric_limits<float>::infinity(), maxX = -std::numeric_limits<float>::infinity();
-  for (const engine::UiVertex& v : vertexList) {
+  for (const engine::CanvasVertex& v : vertexList) {
     minX = std::fmin(minX, v.position.x);
     maxX = std::fmax(maxX, v.position.x);
   }

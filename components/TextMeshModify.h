@@ -14,7 +14,7 @@ class TextMeshModify : public engine::MeshEffect {
  public:
   void ModifyMesh(engine::VertexStream& stream) override;
   // The arc, in place, on a list of six vertices per character.
-  void NoMorhpS(std::vector<engine::UiVertex>& vertexList) const;  // spelled as given
+  void NoMorhpS(std::vector<engine::CanvasVertex>& vertexList) const;  // spelled as given
   // |x − uiElementWidth / 2 − leftX| / uiElementWidth.
   static float getLerfByX(float x, float uiElementWidth, float leftX);
 

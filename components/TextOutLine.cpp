@@ -21,7 +21,7 @@ Vector2 Shift(Vector2 uvDelta, float length, float by) {
 
 }  // namespace
 
-std::vector<engine::UiVertex> TextOutLine::s_tempVertices;
+std::vector<engine::CanvasVertex> TextOutLine::s_tempVertices;
 
 float TextOutLine::Min3(float a, float b, float c) { return std::min(a, std::min(b, c)); }
 float TextOutLine::Max3(float a, float b, float c) { return std::max(a, std::max(b, c)); }
@@ -38,7 +38,7 @@ void TextOutLine::ModifyMesh(engine::VertexStream& stream) {
 }
 
 void TextOutLine::RewriteTriangle(std::size_t first) {
-  engine::UiVertex* v = &s_tempVertices[first];
+  engine::CanvasVertex* v = &s_tempVertices[first];
   const Vector2 p0{v[0].position.x, v[0].position.y}, p1{v[1].position.x, v[1].position.y},
       p2{v[2].position.x, v[2].position.y};
   const Vector2 t0 = v[0].uv0, t1 = v[1].uv0, t2 = v[2].uv0;
@@ -54,7 +54,7 @@ void TextOutLine::RewriteTriangle(std::size_t first) {
   const float sh = h.x > 0 ? 1.0f : -1.0f, sv = vertical.y > 0 ? 1.0f : -1.0f;
   const float alpha = std::clamp(std::ceil(m_glowColor.a * 255.0f), 0.0f, 255.0f);
   for (int k = 0; k < 3; ++k) {
-    engine::UiVertex& vertex = v[k];
+    engine::CanvasVertex& vertex = v[k];
     const float x = vertex.position.x, y = vertex.position.y;
     const float dx = x > centre.x ? m_size : -m_size;
     const float dy = y > centre.y ? m_size : -m_size;

@@ -28,7 +28,7 @@ class TextOutLine : public engine::MeshEffect {
   static engine::Vector2 Max3(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c);
   void RewriteTriangle(std::size_t first);
 
-  static std::vector<engine::UiVertex> s_tempVertices;
+  static std::vector<engine::CanvasVertex> s_tempVertices;
 };
 
 }  // namespace GamePlugin

@@ -1,7 +1,7 @@
 #include "components/UvRemap.h"
 
 #include "platform/engine/SceneObject.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshHolder.h"
 
 namespace uvremap {
 
@@ -16,7 +16,7 @@ engine::Vector2 Remap(engine::Vector2 uv, Mode mode) {
 }
 
 void RemapMesh(engine::SceneObject& object, Mode mode) {
-  auto* filter = object.Get<engine::MeshFilter>();
+  auto* filter = object.Get<engine::MeshHolder>();
   engine::Mesh* mesh = filter ? filter->OwnMesh() : nullptr;
   if (!mesh) return;
   for (engine::Vector2& uv : mesh->uv) uv = Remap(uv, mode);

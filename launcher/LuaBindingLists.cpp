@@ -22,7 +22,7 @@ const std::vector<std::string> ExampleGenConfig::LuaCallHost = {
     "engine.Behaviour",
     "engine.Transform",
     "engine.Resources",       // no counterpart
-    "engine.TextAsset",       // no counterpart
+    "engine.TextResource",       // no counterpart
     "engine.Keyframe",        // no counterpart
     "engine.AnimationCurve",  // no counterpart
     "engine.AnimationClip",
@@ -72,7 +72,7 @@ const std::vector<std::string> ExampleGenConfig::HostCallLua = {
 const std::vector<BlackListEntry> ExampleGenConfig::BlackList = {
     {"lang.XmlNodeList", "ItemOf", {}},
     {"engine.DownloadObject", "movie", {}},
-    {"engine.Texture2D", "alphaIsTransparency", {}},
+    {"engine.Texture", "alphaIsTransparency", {}},
     {"engine.Security", "GetChainOfTrustValue", {}},
     {"engine.CanvasRenderer", "onRequestRebuild", {}},
     {"engine.Light", "areaSize", {}},

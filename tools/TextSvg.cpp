@@ -40,7 +40,7 @@ void Extent(const std::string& text, int& columns, int& lines) {
 
 }  // namespace
 
-std::vector<engine::UiVertex> BuildTextMesh(const TextSvgOptions& options) {
+std::vector<engine::CanvasVertex> BuildTextMesh(const TextSvgOptions& options) {
   engine::VirtualClock clock;
   engine::Engine run(clock);
   engine::SceneObject& object = engine::SceneObject::Create("Text");
@@ -58,10 +58,10 @@ std::vector<engine::UiVertex> BuildTextMesh(const TextSvgOptions& options) {
   return text.BuiltMesh();
 }
 
-std::string TrianglesToSvg(const std::vector<engine::UiVertex>& triangles) {
+std::string TrianglesToSvg(const std::vector<engine::CanvasVertex>& triangles) {
   float minX = std::numeric_limits<float>::infinity(), minY = minX;
   float maxX = -minX, maxY = -minX;
-  for (const engine::UiVertex& v : triangles) {
+  for (const engine::CanvasVertex& v : triangles) {
     minX = std::min(minX, v.position.x);
     maxX = std::max(maxX, v.position.x);
     minY = std::min(minY, v.position.y);

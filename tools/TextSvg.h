@@ -18,8 +18,8 @@ struct TextSvgOptions {
 };
 
 // The text's triangle stream after the effects.
-std::vector<engine::UiVertex> BuildTextMesh(const TextSvgOptions& options);
+std::vector<engine::CanvasVertex> BuildTextMesh(const TextSvgOptions& options);
 // The triangles as an SVG document (y up in the text, down in the picture).
-std::string TrianglesToSvg(const std::vector<engine::UiVertex>& triangles);
+std::string TrianglesToSvg(const std::vector<engine::CanvasVertex>& triangles);
 
 }  // namespace tools

@@ -10,7 +10,7 @@
 #include "platform/render/Animation.h"
 #include "platform/render/Collider.h"
 #include "platform/render/LiveList.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshHolder.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {
@@ -53,13 +53,13 @@ void RegisterRenderComponents() {
       .Field("size", &BoxCollider::size)
       .Field("isTrigger", &BoxCollider::isTrigger);
   ComponentRegistry::Register<Renderer>("Renderer").Field("materials", &Renderer::materials);
-  ComponentRegistry::Register<MeshFilter>("MeshFilter")
+  ComponentRegistry::Register<MeshHolder>("MeshHolder")
       .Field(
           "uv",
-          [](MeshFilter& f, const FieldValue& v) {
+          [](MeshHolder& f, const FieldValue& v) {
             f.SetSharedMesh(std::make_shared<Mesh>(Mesh{FieldCodec<std::vector<Vector2>>::From(v, "uv")}));
           },
-          [](const MeshFilter& f) {
+          [](const MeshHolder& f) {
             return FieldCodec<std::vector<Vector2>>::To(f.SharedMesh() ? f.SharedMesh()->uv : std::vector<Vector2>{});
           });
   RegisterAnimationComponents();

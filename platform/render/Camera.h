@@ -38,7 +38,7 @@ class Camera : public Behaviour {
 };
 
 // Registers the render layer's component types ("Camera", "BoxCollider",
-// "Renderer", "MeshFilter", "Animation", "ParticleSystem").
+// "Renderer", "MeshHolder", "Animation", "ParticleSystem").
 void RegisterRenderComponents();
 
 }  // namespace engine

@@ -24,17 +24,17 @@ Color32 ToColor32(const Color& color) { return {ToByte(color.r), ToByte(color.g)
 
 void AddUiQuad(VertexStream& stream, Vector2 low, Vector2 high, Vector2 uvLow, Vector2 uvHigh, Color32 color) {
   auto corner = [&](float x, float y, float u, float v) {
-    UiVertex vertex;
+    CanvasVertex vertex;
     vertex.position = {x, y, 0};
     vertex.color = color;
     vertex.uv0 = {u, v};
     return vertex;
   };
-  const UiVertex tl = corner(low.x, high.y, uvLow.x, uvHigh.y);
-  const UiVertex tr = corner(high.x, high.y, uvHigh.x, uvHigh.y);
-  const UiVertex br = corner(high.x, low.y, uvHigh.x, uvLow.y);
-  const UiVertex bl = corner(low.x, low.y, uvLow.x, uvLow.y);
-  for (const UiVertex& v : {tl, tr, br, br, bl, tl}) stream.AddVertex(v);
+  const CanvasVertex tl = corner(low.x, high.y, uvLow.x, uvHigh.y);
+  const CanvasVertex tr = corner(high.x, high.y, uvHigh.x, uvHigh.y);
+  const CanvasVertex br = corner(high.x, low.y, uvHigh.x, uvLow.y);
+  const CanvasVertex bl = corner(low.x, low.y, uvLow.x, uvLow.y);
+  for (const CanvasVertex& v : {tl, tr, br, br, bl, tl}) stream.AddVertex(v);
 }
 
 // ---- MeshEffect -------------------------------------------------------------

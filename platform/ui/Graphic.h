@@ -62,7 +62,7 @@ class Graphic : public Behaviour {
   void UnregisterDirtyCallback(int id);
 
   // The triangles of the last rebuild, after the mesh effects.
-  const std::vector<UiVertex>& BuiltMesh() const { return built_; }
+  const std::vector<CanvasVertex>& BuiltMesh() const { return built_; }
   // Rebuilds now: PopulateMesh, then the object's mesh effects in order.
   void Rebuild();
   // The canvas pass: rebuilds if marked (or NeedsRebuild says so).
@@ -92,7 +92,7 @@ class Graphic : public Behaviour {
   bool verticesDirty_ = true;
   int nextCallback_ = 1;
   std::vector<DirtyCallback> callbacks_;
-  std::vector<UiVertex> built_;
+  std::vector<CanvasVertex> built_;
   VertexStream stream_;
 };
 

@@ -1,4 +1,4 @@
-// UiVertex and VertexStream: the triangle stream of a UI graphic. A
+// CanvasVertex and VertexStream: the triangle stream of a UI graphic. A
 // graphic fills a stream when its mesh is rebuilt; the mesh effects on its
 // object then rewrite it in component order. Three vertices make one
 // triangle; a glyph or picture quad is two triangles.
@@ -29,7 +29,7 @@ struct Color32 {
 // Each channel 0..1 to a byte, rounded to the nearest.
 Color32 ToColor32(const Color& color);
 
-struct UiVertex {
+struct CanvasVertex {
   Vector3 position;
   Vector3 normal{0, 0, -1};
   Vector4 tangent{1, 0, 0, -1};
@@ -50,18 +50,18 @@ void AddUiQuad(VertexStream& stream, Vector2 low, Vector2 high, Vector2 uvLow, V
 class VertexStream {
  public:
   // Copies the stream's vertices into `out` (replacing what it held).
-  void GetTriangleStream(std::vector<UiVertex>& out) const { out = vertices_; }
+  void GetTriangleStream(std::vector<CanvasVertex>& out) const { out = vertices_; }
   // Appends `stream` (three vertices per triangle).
-  void AddTriangleStream(const std::vector<UiVertex>& stream) {
+  void AddTriangleStream(const std::vector<CanvasVertex>& stream) {
     vertices_.insert(vertices_.end(), stream.begin(), stream.end());
   }
-  void AddVertex(const UiVertex& vertex) { vertices_.push_back(vertex); }
+  void AddVertex(const CanvasVertex& vertex) { vertices_.push_back(vertex); }
   void Clear() { vertices_.clear(); }
   std::size_t VertexCount() const { return vertices_.size(); }
-  const std::vector<UiVertex>& Vertices() const { return vertices_; }
+  const std::vector<CanvasVertex>& Vertices() const { return vertices_; }
 
  private:
-  std::vector<UiVertex> vertices_;
+  std::vector<CanvasVertex> vertices_;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace {
 
 using engine::SceneObject;
-using engine::UiVertex;
+using engine::CanvasVertex;
 using engine::Vector2;
 using engine::VertexStream;
 
@@ -42,7 +42,7 @@ TEST(TextOutLineTest, TheWorkedQuadGrowsByTheMarginWithShiftedUvsAndTheGlyphRect
   } want[6] = {{-1.5f, 21.5f, 0.085f, 0.315f}, {11.5f, 21.5f, 0.215f, 0.315f}, {11.5f, -1.5f, 0.215f, 0.085f},
                {11.5f, -1.5f, 0.215f, 0.085f}, {-1.5f, -1.5f, 0.085f, 0.085f}, {-1.5f, 21.5f, 0.085f, 0.315f}};
   for (int k = 0; k < 6; ++k) {
-    const UiVertex& v = stream.Vertices()[k];
+    const CanvasVertex& v = stream.Vertices()[k];
     EXPECT_NEAR(v.position.x, want[k].x, kExact) << k;
     EXPECT_NEAR(v.position.y, want[k].y, kExact) << k;
     EXPECT_EQ(v.position.z, 0) << k;
@@ -80,12 +80,12 @@ TEST(TextOutLineTest, InactiveEffectsTrailingVerticesAndEmptyEdgesAreLeftAlone) 
   auto& outline = f.object.Add<GamePlugin::TextOutLine>();
   VertexStream stream;
   AddGlyph(stream, {0, 0}, {10, 20});
-  UiVertex extra;
+  CanvasVertex extra;
   extra.position = {7, 7, 3};
   stream.AddVertex(extra);
   stream.AddVertex(extra);
   outline.SetEnabled(false);
-  const std::vector<UiVertex> before = stream.Vertices();
+  const std::vector<CanvasVertex> before = stream.Vertices();
   outline.ModifyMesh(stream);
   EXPECT_EQ(stream.Vertices()[0].position.x, before[0].position.x) << "a disabled effect";
   outline.SetEnabled(true);
@@ -101,14 +101,14 @@ TEST(TextOutLineTest, InactiveEffectsTrailingVerticesAndEmptyEdgesAreLeftAlone) 
 }
 
 // Four characters 20 wide, centres at −30, −10, 10, 30.
-std::vector<UiVertex> FourCharacters() {
+std::vector<CanvasVertex> FourCharacters() {
   VertexStream stream;
   for (float left : {-40.0f, -20.0f, 0.0f, 20.0f}) AddGlyph(stream, {left, 0}, {left + 20, 20});
   return stream.Vertices();
 }
 
 // The lowered centre and turn of character `c` found back from its vertices.
-void ExpectCharacter(const std::vector<UiVertex>& before, const std::vector<UiVertex>& after, int c, float lift,
+void ExpectCharacter(const std::vector<CanvasVertex>& before, const std::vector<CanvasVertex>& after, int c, float lift,
                      float pivotDrop, float degrees) {
   const float cx = (before[6 * c].position.x + before[6 * c + 1].position.x) / 2;
   const float cy = 10;
@@ -127,8 +127,8 @@ TEST(TextMeshModifyTest, FourCharactersAtSizeTwentyDropAndTurnByTheirDistance) {
   auto& text = f.object.Add<engine::Text>();
   text.fontSize = 20;
   auto& arc = f.object.Add<TextMeshModify>();
-  const std::vector<UiVertex> before = FourCharacters();
-  std::vector<UiVertex> after = before;
+  const std::vector<CanvasVertex> before = FourCharacters();
+  std::vector<CanvasVertex> after = before;
   arc.NoMorhpS(after);
   ExpectCharacter(before, after, 0, -7.8f, -7.8f, 7.8f);
   ExpectCharacter(before, after, 1, -2.6f, -2.6f, 2.6f);
@@ -147,9 +147,9 @@ TEST(TextMeshModifyTest, ARealTextABCDBendsAsTheHandMadeCharacters) {
   text.text = "ABCD";
   f.object.Add<TextMeshModify>();
   f.scene.Step();
-  const std::vector<UiVertex>& built = text.BuiltMesh();
+  const std::vector<CanvasVertex>& built = text.BuiltMesh();
   ASSERT_EQ(built.size(), 24u);
-  const std::vector<UiVertex> before = FourCharacters();
+  const std::vector<CanvasVertex> before = FourCharacters();
   ExpectCharacter(before, built, 0, -7.8f, -7.8f, 7.8f);
   ExpectCharacter(before, built, 3, -7.8f, -7.8f, -7.8f);
 }
@@ -169,8 +169,8 @@ TEST(TextMeshModifyTest, TheFactorStepsAtTheMiddleAndShortListsKeepTheirTail) {
     VertexStream stream;
     AddGlyph(stream, {-c.centre - 5, 0}, {-c.centre + 5, 20});
     AddGlyph(stream, {c.centre - 5, 0}, {c.centre + 5, 20});
-    std::vector<UiVertex> list = stream.Vertices();
-    const std::vector<UiVertex> before = list;
+    std::vector<CanvasVertex> list = stream.Vertices();
+    const std::vector<CanvasVertex> before = list;
     arc.NoMorhpS(list);
     const float lerf = c.centre / 240;
     ExpectCharacter(before, list, 1, c.lift, -26 * lerf, -26 * lerf);
@@ -178,14 +178,14 @@ TEST(TextMeshModifyTest, TheFactorStepsAtTheMiddleAndShortListsKeepTheirTail) {
   // One character: lerf 0, lifted by 0.1 × sHight about its own centre.
   VertexStream one;
   AddGlyph(one, {0, 0}, {10, 20});
-  std::vector<UiVertex> single = one.Vertices();
-  const std::vector<UiVertex> singleBefore = single;
+  std::vector<CanvasVertex> single = one.Vertices();
+  const std::vector<CanvasVertex> singleBefore = single;
   arc.NoMorhpS(single);
   ExpectCharacter(singleBefore, single, 0, -2.6f, 0, 0);
   // 14 vertices: characters 0 and 1 bend, vertices 12 and 13 stay; halves split at 14 / 12 = 1.
-  std::vector<UiVertex> fourteen = FourCharacters();
+  std::vector<CanvasVertex> fourteen = FourCharacters();
   fourteen.resize(14);
-  const std::vector<UiVertex> fourteenBefore = fourteen;
+  const std::vector<CanvasVertex> fourteenBefore = fourteen;
   arc.NoMorhpS(fourteen);
   EXPECT_EQ(fourteen[12].position.x, fourteenBefore[12].position.x);
   EXPECT_EQ(fourteen[13].position.y, fourteenBefore[13].position.y);
@@ -193,7 +193,7 @@ TEST(TextMeshModifyTest, TheFactorStepsAtTheMiddleAndShortListsKeepTheirTail) {
   // A nominal width of 0 leaves the mesh alone.
   auto& text = f.object.Add<engine::Text>();
   text.fontSize = 0;
-  std::vector<UiVertex> zero = FourCharacters();
+  std::vector<CanvasVertex> zero = FourCharacters();
   arc.NoMorhpS(zero);
   EXPECT_EQ(zero[0].position.y, FourCharacters()[0].position.y);
 }
@@ -205,7 +205,7 @@ TEST(TextMeshModifyTest, AnInactiveEffectLeavesTheTextAsBuilt) {
   auto& arc = f.object.Add<TextMeshModify>();
   arc.SetEnabled(false);
   f.scene.Step();
-  const std::vector<UiVertex> plain = text.BuiltMesh();
+  const std::vector<CanvasVertex> plain = text.BuiltMesh();
   arc.SetEnabled(true);
   f.scene.Step();
   EXPECT_NE(text.BuiltMesh()[0].position.y, plain[0].position.y);

@@ -14,7 +14,7 @@
 #include "components/UvRemap.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshHolder.h"
 #include "platform/render/Renderer.h"
 #include "tests/testing/TestScene.h"
 
@@ -149,7 +149,7 @@ TEST(UvRemapTest, RemapsEachMode) {
 TEST(UvRemapTest, UvRotateRemapsOwnMeshOnceOnFirstFrame) {
   TestScene scene;
   SceneObject& object = SceneObject::Create("quad");
-  auto& filter = object.Add<engine::MeshFilter>();
+  auto& filter = object.Add<engine::MeshHolder>();
   filter.SharedMesh()->uv = {{0.2f, 0.7f}};
   auto& rotate = object.Add<UVRotate>();
   rotate.mode = UVRotate::RotationMode::E90;

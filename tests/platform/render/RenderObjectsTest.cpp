@@ -9,7 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Animation.h"
 #include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshHolder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "tests/testing/TestScene.h"
@@ -59,7 +59,7 @@ TEST_F(RenderObjectsTest, OwnCopyChangesOneRendererSharedChangesAll) {
 }
 
 TEST_F(RenderObjectsTest, OwnMeshCopiesTheSharedUvSet) {
-  auto& filter = SceneObject::Create("m").Add<engine::MeshFilter>();
+  auto& filter = SceneObject::Create("m").Add<engine::MeshHolder>();
   filter.SharedMesh()->uv = {{0.25f, 0.5f}};
   filter.OwnMesh()->uv[0].x = 1;
   EXPECT_EQ(filter.SharedMesh()->uv[0].x, 0.25f);

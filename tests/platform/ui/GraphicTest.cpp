@@ -26,7 +26,7 @@ class Marker : public engine::MeshEffect {
   explicit Marker(float mark) : mark_(mark) {}
   void ModifyMesh(VertexStream& stream) override {
     if (!IsActive()) return;
-    engine::UiVertex v;
+    engine::CanvasVertex v;
     v.position.z = mark_;
     stream.AddVertex(v);
   }

@@ -1,13 +1,13 @@
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshHolder.h"
 
 namespace engine {
 
-void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+void MeshHolder::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
   shared_ = std::move(mesh);
   own_.reset();
 }
 
-Mesh* MeshFilter::OwnMesh() {
+Mesh* MeshHolder::OwnMesh() {
   if (!own_ && shared_) own_ = std::make_unique<Mesh>(*shared_);
   return own_.get();
 }

@@ -1,4 +1,4 @@
-// Mesh and MeshFilter: an object's mesh, of which the system reads and
+// Mesh and MeshHolder: an object's mesh, of which the system reads and
 // writes only the first texture-coordinate set. The filter holds a shared
 // mesh; taking its own mesh copies the shared one the first time, and the
 // object shows its copy from then on.
@@ -16,9 +16,9 @@ struct Mesh {
   std::vector<Vector2> uv;  // the first texture-coordinate set, one pair per vertex
 };
 
-class MeshFilter : public Component {
+class MeshHolder : public Component {
  public:
-  MeshFilter() : shared_(std::make_shared<Mesh>()) {}
+  MeshHolder() : shared_(std::make_shared<Mesh>()) {}
 
   // The shared mesh (nullptr when set to none).
   Mesh* SharedMesh() const { return shared_.get(); }
