@@ -15,7 +15,7 @@ std::string g_caFile;
 
 // Large reads: fewer calls per megabyte for large files, while a resumable
 // job (whose buffer this is too) stays within a few hundred KiB of idle.
-constexpr long kReceiveBufferBytes = 128 * 1024;
+constexpr long kReceiveBufferBytes = 64 * 1024;
 
 // Runs `step` for a callback; an exception stops the transfer instead of
 // crossing libcurl's C frames. False when it threw.
