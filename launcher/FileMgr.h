@@ -53,9 +53,12 @@ class FileMgr {
   void SetVerNum(std::int32_t ver);
 
   // ---- Writing: the manifest's text form, replacing `path` only once the
-  // whole text is on disk (a new file of GetLocalTempPath() for the store's
-  // manifest, of the same folder for any other; flushed and renamed over it;
-  // its folder flushed too). A link at `path` is replaced, not followed.
+  // whole text is written (for the store's manifest, which the download
+  // rewrites every few files, a spare file of GetLocalTempPath() exchanged
+  // with it; for any other a new file of the same folder, flushed to disk and
+  // renamed over it, its folder flushed too). A link at `path` is replaced,
+  // not followed. A store manifest that a power cut leaves unreadable counts
+  // as missing at the next check.
   void FlushConfig(const std::string& path) const;
 
   // ---- Entry queries
@@ -128,6 +131,9 @@ class FileMgr {
   // (the path check applies; the name's folders are made; no link on the way
   // is followed), replacing what is there.
   static void MoveIntoStore(const std::string& tempFile, std::string_view subDir, std::string_view name);
+  // Names the unnamed file `fd` (engine::OpenUnnamedFile in GetLocalTempPath())
+  // GetLocalSavePath() + `subDir` + `name`, likewise.
+  static void LinkIntoStore(int fd, std::string_view subDir, std::string_view name);
   // Deletes whatever an earlier run left in GetLocalTempPath(); a failure is
   // logged as a warning, never thrown.
   static void ClearLocalTemp();
@@ -149,6 +155,7 @@ class FileMgr {
   // Caches over config's "Files"; queries that change nothing refresh them.
   mutable detail::EntryIndex index_;
   mutable detail::MarkCursor marked_;
+  mutable detail::EntryTexts texts_;
 };
 
 }  // namespace Launcher

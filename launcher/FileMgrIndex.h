@@ -17,12 +17,18 @@
 // replaced) or makes it unreadable; and, for the cursor, an entry before it
 // marked on the tree (its "ST" set to 1, or a slot replaced by a marked entry).
 // FileMgr itself makes no such change.
+//
+// EntryTexts keeps each entry's written form from one manifest write to the
+// next (the download rewrites the whole manifest every 20 files, and only
+// those 20 entries change in between); it is exact, see the class.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,6 +109,34 @@ class MarkCursor {
  private:
   engine::json::NodePtr files_;
   std::size_t next_ = 0;
+};
+
+// The members an entry's written form is made of: the first member of each
+// written key, in the order "NM", "SD", "DLSI", "SI", "ST", "SZ"; null where
+// a key is missing.
+using EntrySources = std::array<const engine::json::NodePtr*, 6>;
+
+// A JSON value never changes in place: a member changes when its object
+// stores another node under the key. So an entry's text is reused only while
+// its slot holds the very entry node it was made from and that node's
+// sources are the very nodes it was made from; every node compared is held
+// here, so none can be freed and another take its address.
+class EntryTexts {
+ public:
+  // The text kept for `slot` when it was made from `entry` and `sources`; else null.
+  const std::string* Find(std::size_t slot, const engine::json::NodePtr& entry, const EntrySources& sources) const;
+  // Keeps `text` for `slot`, made from `entry` and `sources`.
+  void Keep(std::size_t slot, const engine::json::NodePtr& entry, const EntrySources& sources, std::string text);
+  // Forgets the slots from `slots` on.
+  void Trim(std::size_t slots);
+
+ private:
+  struct Kept {
+    engine::json::NodePtr entry;
+    std::array<engine::json::NodePtr, 6> sources;
+    std::string text;
+  };
+  std::vector<Kept> kept_;
 };
 
 }  // namespace Launcher::detail

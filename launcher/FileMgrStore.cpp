@@ -3,11 +3,11 @@
 // refuses any that would leave the store's folder, and every create, write,
 // rename and delete beneath the store resolves there without following a
 // symbolic link (a link where a store file or folder belongs is removed).
-// Saves and the manifest are written whole into a new file of the temporary
-// folder (GetLocalTempPath, beside the store on the same file system, where
-// no manifest name reaches) and renamed into place, so a failed or
-// interrupted write keeps the previous file; the manifest and its folder are
-// flushed to disk as well.
+// Saves are written whole into a new file of the temporary folder
+// (GetLocalTempPath, beside the store on the same file system, where no
+// manifest name reaches) and renamed into place; the manifest is written
+// whole into a spare file there that then trades places with it. Either way
+// a failed or interrupted write keeps the previous file.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -149,6 +149,10 @@ void FileMgr::MoveIntoStore(const std::string& tempFile, std::string_view subDir
                         RelativeInStore(GetLocalSavePath(), subDir, name));
 }
 
+void FileMgr::LinkIntoStore(int fd, std::string_view subDir, std::string_view name) {
+  engine::LinkFileBeneath(fd, GetLocalSavePath(), RelativeInStore(GetLocalSavePath(), subDir, name), GetLocalTempPath());
+}
+
 void FileMgr::ClearLocalTemp() {
   const std::string folder = GetLocalTempPath();
   std::error_code error;
@@ -170,7 +174,11 @@ void FileMgr::FlushConfig(const std::string& path) const { createConfigFile(path
 void FileMgr::createConfigFile(const std::string& path) const {
   const fs::path file(path);
   const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-  ReplaceWhole(folder, file.filename().string(), ConfigText(), true);
+  const std::string name = file.filename().string();
+  const std::string temp = TempFolderFor(folder);
+  if (temp == folder) return ReplaceWhole(folder, name, ConfigText(), true);
+  // In the store, rewritten every few files: through a spare, so that no write deletes a file.
+  engine::ReplaceFileThroughSpare(folder, name, ConfigText(), temp, name);
 }
 
 void FileMgr::SaveToLocalFile(const std::string& path, std::string_view subDir,

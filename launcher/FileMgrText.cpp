@@ -4,9 +4,9 @@
 // stands. The whole text is built before anything is written; an entry that
 // cannot be read fails the write with nothing on disk changed. The download
 // phase rewrites the whole manifest every 20 files, so each entry is read in
-// one pass over its members and appended without temporary strings; an entry
-// that lacks a key fails with the error (and at the key) that reading the
-// keys one by one would give.
+// one pass over its members, and the text of an entry unchanged since the
+// last write is reused (EntryTexts); an entry that lacks a key fails with the
+// error (and at the key) that reading the keys one by one would give.
 #include <charconv>
 #include <string>
 
@@ -23,31 +23,33 @@ constexpr std::size_t kBytesPerEntry = 150;
 
 // The first member of each written key, in one pass; null for a missing key.
 struct EntryKeys {
-  const Node* nm = nullptr;
-  const Node* sd = nullptr;
-  const Node* dlsi = nullptr;
-  const Node* si = nullptr;
-  const Node* st = nullptr;
-  const Node* sz = nullptr;
+  detail::EntrySources sources{};  // "NM", "SD", "DLSI", "SI", "ST", "SZ"
 
   explicit EntryKeys(const Node& entry) {
     for (const Node::Member& member : entry.Members()) {
       const std::string& key = member.first;
       if (key.size() == 2) {
-        if (key == "NM") Take(nm, member);
-        else if (key == "SD") Take(sd, member);
-        else if (key == "SI") Take(si, member);
-        else if (key == "ST") Take(st, member);
-        else if (key == "SZ") Take(sz, member);
+        if (key == "NM") Take(0, member);
+        else if (key == "SD") Take(1, member);
+        else if (key == "SI") Take(3, member);
+        else if (key == "ST") Take(4, member);
+        else if (key == "SZ") Take(5, member);
       } else if (key == "DLSI") {
-        Take(dlsi, member);
+        Take(2, member);
       }
     }
   }
+  const Node* nm() const { return At(0); }
+  const Node* sd() const { return At(1); }
+  const Node* dlsi() const { return At(2); }
+  const Node* si() const { return At(3); }
+  const Node* st() const { return At(4); }
+  const Node* sz() const { return At(5); }
 
  private:
-  static void Take(const Node*& slot, const Node::Member& member) {
-    if (!slot) slot = member.second.get();
+  const Node* At(std::size_t k) const { return sources[k] ? sources[k]->get() : nullptr; }
+  void Take(std::size_t k, const Node::Member& member) {
+    if (!sources[k]) sources[k] = &member.second;
   }
 };
 
@@ -76,47 +78,81 @@ void AppendInteger(std::string& out, std::int64_t value) {
 // The reads come in the order the keys were once read one by one, so a
 // malformed entry fails with the same error: "ST", "NM", "SD", "SI", "SZ".
 void AppendEntry(std::string& out, const Node& entry, const EntryKeys& keys) {
-  const std::int32_t state = Required(keys.st, entry, "ST").AsInt();
-  const std::string& nm = keys.nm->AsString();
-  const std::string& sd = Required(keys.sd, entry, "SD").AsString();
+  const std::int32_t state = Required(keys.st(), entry, "ST").AsInt();
+  const std::string& nm = keys.nm()->AsString();
+  const std::string& sd = Required(keys.sd(), entry, "SD").AsString();
   out += "\n{\"NM\":";
   AppendText(out, nm);
   out += ",\"SD\":";
   AppendText(out, sd);
-  if (state == 1 && keys.dlsi) {
+  if (state == 1 && keys.dlsi()) {
     out += ",\"DLSI\":";
-    AppendText(out, keys.dlsi->AsString());
+    AppendText(out, keys.dlsi()->AsString());
   }
   out += ",\"SI\":";
-  AppendText(out, Required(keys.si, entry, "SI").AsString());
+  AppendText(out, Required(keys.si(), entry, "SI").AsString());
   out += ",\"ST\":";
   AppendInteger(out, state);
   out += ",\"SZ\":";
-  AppendInteger(out, Required(keys.sz, entry, "SZ").AsInt64());
+  AppendInteger(out, Required(keys.sz(), entry, "SZ").AsInt64());
   out += "},";
 }
 
-std::string EntriesText(const Node::Array& slots) {
+// Every entry's text, those unchanged since the last write taken from `texts`.
+std::string EntriesText(const Node::Array& slots, detail::EntryTexts& texts) {
   std::string text;
   text.reserve(kBytesPerEntry * slots.size());
-  for (const NodePtr& entry : slots) {
+  for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+    const NodePtr& entry = slots[slot];
     if (engine::json::IsNull(entry)) continue;
     const EntryKeys keys(*entry);
-    if (Required(keys.nm, *entry, "NM").IsNull()) continue;
-    AppendEntry(text, *entry, keys);
+    if (const std::string* kept = texts.Find(slot, entry, keys.sources)) {
+      text += *kept;
+      continue;
+    }
+    const std::size_t start = text.size();
+    if (!Required(keys.nm(), *entry, "NM").IsNull()) AppendEntry(text, *entry, keys);
+    texts.Keep(slot, entry, keys.sources, text.substr(start));
   }
+  texts.Trim(slots.size());
   if (text.size() > 1) text.pop_back();  // the last entry's comma
   return text;
 }
 
 }  // namespace
 
+namespace detail {
+
+const std::string* EntryTexts::Find(std::size_t slot, const NodePtr& entry, const EntrySources& sources) const {
+  if (slot >= kept_.size() || kept_[slot].entry != entry) return nullptr;
+  const Kept& kept = kept_[slot];
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const Node* now = sources[k] ? sources[k]->get() : nullptr;
+    if (now != kept.sources[k].get()) return nullptr;
+  }
+  return &kept.text;
+}
+
+void EntryTexts::Keep(std::size_t slot, const NodePtr& entry, const EntrySources& sources, std::string text) {
+  if (slot >= kept_.size()) kept_.resize(slot + 1);
+  Kept& kept = kept_[slot];
+  kept.entry = entry;
+  for (std::size_t k = 0; k < sources.size(); ++k) kept.sources[k] = sources[k] ? *sources[k] : NodePtr();
+  kept.text = std::move(text);
+}
+
+void EntryTexts::Trim(std::size_t slots) {
+  if (kept_.size() > slots) kept_.resize(slots);
+}
+
+}  // namespace detail
+
 std::string FileMgr::ConfigText() const {
   // "Size" is written as read: an integer, or a quoted integer without its quotes.
   std::string text = "{\n\"Size\":" + std::to_string(Config()->Get("Size")->AsInt64()) + ",\n";
   text += "\"VerNum\":" + std::to_string(GetVerNum()) + ",\n";
   text += "\"Files\":[\n";
-  text += EntriesText(Entries());
+  text += EntriesText(Entries(), texts_);
   text += "\n]}\n";
   return text;
 }

@@ -42,6 +42,7 @@ namespace Launcher {
 class FileMgr;
 class RegetHttp;
 struct RemoteConfig;
+class TempBodyFile;  // a download's body file (LauncherMainDownload.cpp)
 
 class LauncherMain : public engine::Behaviour {
  public:
@@ -177,7 +178,7 @@ class LauncherMain : public engine::Behaviour {
   void SwitchToInLoading(const std::string& subPath, const std::string& fname);
   engine::Routine LoadAssetAndSave(std::string url, std::string subPath, std::string fname);
   void StoreDownloaded(const std::string& subPath, const std::string& fname, const std::string& furl,
-                       const engine::DownloadObject& download, const std::string& tempFile);
+                       const engine::DownloadObject& download, TempBodyFile& temp);
   std::string SaveDownloaded(const std::string& subPath, const std::string& fname, std::int32_t length);
   void ReportSaveError(const std::string& subPath, const std::string& fname, const std::string& why);
   void ReportVerifyError(const std::string& subPath, const std::string& fname, const std::string& why);

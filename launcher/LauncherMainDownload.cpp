@@ -65,45 +65,6 @@ bool RemoveFromStore(const std::string& subPath, const std::string& fname, const
   }
 }
 
-// A new file of the store's temporary folder for one download's body,
-// created exclusively and never through a symbolic link, under a name no
-// other file of this process takes; its name is removed when this goes
-// (a file moved into the store by then has left it).
-class TempBodyFile {
- public:
-  TempBodyFile() {
-    static unsigned counter = 0;
-    const std::string folder = FileMgr::GetLocalTempPath();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw engine::IoError("FileMgr: [" + folder + "] cannot create the folder: " + error.message());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string path = folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".body";
-      fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (fd_ >= 0) {
-        path_ = path;
-        return;
-      }
-      if (errno != EEXIST) throw engine::IoError("FileMgr: [" + path + "] cannot create: " + std::strerror(errno));
-    }
-    throw engine::IoError("FileMgr: [" + folder + "] no free name for a temporary file");
-  }
-  ~TempBodyFile() {
-    if (fd_ >= 0) ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  TempBodyFile(const TempBodyFile&) = delete;
-  TempBodyFile& operator=(const TempBodyFile&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // The open descriptor, for the download to take over.
-  int TakeDescriptor() { return std::exchange(fd_, -1); }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 // The failure tip of a file whose sign differs from the server entry's;
 // "" without an entry (no tip); nullopt when the signs are equal.
 std::optional<std::string> SignMismatch(const FileMgr& server, const std::string& subPath, const std::string& fname,
@@ -122,6 +83,94 @@ std::int32_t Clamp32(std::int64_t value) {
 }
 
 }  // namespace
+
+// ---- the body's file ----------------------------------------------------------------
+
+// The file that one download's body is written to, in the store's temporary
+// folder: an unnamed file where the system has them (it vanishes unless
+// named, so a failure or a crash leaves nothing behind), else a file created
+// exclusively and never through a symbolic link, under a name no other file
+// of this process takes, removed when this goes unless it was moved.
+class TempBodyFile {
+ public:
+  TempBodyFile();
+  ~TempBodyFile();
+  TempBodyFile(const TempBodyFile&) = delete;
+  TempBodyFile& operator=(const TempBodyFile&) = delete;
+
+  // A descriptor of the file, open for reading and writing, that the download takes over.
+  int DescriptorForDownload();
+  // Names the file in error texts.
+  const std::string& Name() const { return path_; }
+  // Gives the file its final name in the store (once its MD5 matched).
+  void MoveIntoStore(std::string_view subDir, std::string_view fname);
+  // Drops the file now.
+  void Discard();
+
+ private:
+  engine::FileDescriptor unnamed_;  // kept open while the download runs: the file lives with it
+  std::string path_;                // the named file (or the folder of the unnamed one)
+  int fd_ = -1;                     // a named file's descriptor until the download takes it
+  bool done_ = false;               // moved or dropped: nothing left to remove
+};
+
+TempBodyFile::TempBodyFile() {
+  const std::string folder = FileMgr::GetLocalTempPath();
+  unnamed_ = engine::OpenUnnamedFile(folder);
+  if (unnamed_.Get() >= 0) {
+    path_ = folder + " (an unnamed file)";
+    return;
+  }
+  static unsigned counter = 0;
+  bool folderMade = false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".body";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      path_ = path;
+      return;
+    }
+    if (errno == ENOENT && !folderMade) {  // the folder is made on the first use of a check
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      if (error) throw engine::IoError("FileMgr: [" + folder + "] cannot create the folder: " + error.message());
+      folderMade = true;
+    } else if (errno != EEXIST) {
+      throw engine::IoError("FileMgr: [" + path + "] cannot create: " + std::strerror(errno));
+    }
+  }
+  throw engine::IoError("FileMgr: [" + folder + "] no free name for a temporary file");
+}
+
+TempBodyFile::~TempBodyFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (unnamed_.Get() < 0 && !done_) ::unlink(path_.c_str());
+}
+
+int TempBodyFile::DescriptorForDownload() {
+  if (unnamed_.Get() < 0) return std::exchange(fd_, -1);
+  const int fd = ::fcntl(unnamed_.Get(), F_DUPFD_CLOEXEC, 0);  // this one stays open: the file lives with it
+  if (fd < 0) throw engine::IoError("FileMgr: [" + path_ + "] cannot share the descriptor: " + std::strerror(errno));
+  return fd;
+}
+
+void TempBodyFile::MoveIntoStore(std::string_view subDir, std::string_view fname) {
+  if (unnamed_.Get() >= 0) {
+    FileMgr::LinkIntoStore(unnamed_.Get(), subDir, fname);
+  } else {
+    FileMgr::MoveIntoStore(path_, subDir, fname);
+  }
+  done_ = true;
+}
+
+void TempBodyFile::Discard() {
+  if (unnamed_.Get() >= 0) {
+    unnamed_ = engine::FileDescriptor();
+  } else {
+    RemoveIfPresent(path_);
+  }
+  done_ = true;
+}
 
 // ---- asking before downloading -------------------------------------------------
 
@@ -185,16 +234,16 @@ engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subP
   const std::string furl = BlanksAsPercent20(url + subPath + fname);
   engine::Log("Open URL:  " + furl);
   std::unique_ptr<TempBodyFile> temp;  // removed when the routine ends, also when it is stopped
+  engine::DownloadObject::Options options;
   try {
     temp = std::make_unique<TempBodyFile>();
+    options.bodyFile = temp->DescriptorForDownload();
   } catch (const std::exception& e) {
     ReportSaveError(subPath, fname, e.what());
     co_return;
   }
-  engine::DownloadObject::Options options;
   options.expectedSize = m_CurPatchSize;
-  options.bodyFile = temp->TakeDescriptor();
-  options.bodyFileName = temp->Path();
+  options.bodyFileName = temp->Name();
   auto download = std::make_shared<engine::DownloadObject>(furl, std::move(options));
   m_CurWebLoad = download;
   co_await download;
@@ -202,7 +251,7 @@ engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subP
     ReportSaveError(subPath, fname, download->Error());
   } else if (download->Error().empty()) {
     UpdateProgress(1);
-    StoreDownloaded(subPath, fname, furl, *download, temp->Path());
+    StoreDownloaded(subPath, fname, furl, *download, *temp);
   } else {
     engine::Log("<<<< OPEN\u3000FAILED >>>> Loaded File " + subPath + fname);
     SetError("Download [下载文件失败!] " + furl + " Error:" + download->Error());
@@ -215,7 +264,7 @@ engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subP
 // verification: the MD5 taken while it was written against the server's
 // sign; a match moves the file to its final name and marks it.
 void LauncherMain::StoreDownloaded(const std::string& subPath, const std::string& fname, const std::string& furl,
-                                   const engine::DownloadObject& download, const std::string& tempFile) {
+                                   const engine::DownloadObject& download, TempBodyFile& temp) {
   const auto length = static_cast<std::int32_t>(download.BytesReceived());  // at most 2^31 - 1
   std::string storeSubDir;
   try {
@@ -231,11 +280,11 @@ void LauncherMain::StoreDownloaded(const std::string& subPath, const std::string
     return ReportVerifyError(subPath, fname, e.what());
   }
   if (mismatch) {
-    RemoveIfPresent(tempFile);  // never under its final name
+    temp.Discard();  // never under its final name
     return FailVerification(subPath, fname, *mismatch);
   }
   try {
-    FileMgr::MoveIntoStore(tempFile, storeSubDir, fname);
+    temp.MoveIntoStore(storeSubDir, fname);
   } catch (const std::exception& e) {
     return ReportSaveError(subPath, fname, e.what());
   }

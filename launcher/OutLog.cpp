@@ -1,9 +1,12 @@
 // The diagnostic log file and its header.
 #include "launcher/OutLog.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 #include "launcher/FileMgr.h"
 #include "platform/engine/Application.h"
@@ -72,18 +75,24 @@ void OutLog::Log(const std::vector<std::string>& objs) {
 
 void OutLog::Frame() {
   if (mWriteTxt.empty()) return;
-  const std::vector<std::string> pending = mWriteTxt;
-  // One opening a frame; each entry reaches the file before it leaves the queue.
-  std::ofstream out(outpath, std::ios::binary | std::ios::app);  // never makes the store folder
-  for (const std::string& entry : pending) {
-    out << entry << '\n';
-    out.flush();
-    if (!out) {
-      mWriteTxt.clear();  // the rest of the queue is dropped; the next frame tries again
-      return;
-    }
-    if (auto it = std::find(mWriteTxt.begin(), mWriteTxt.end(), entry); it != mWriteTxt.end()) mWriteTxt.erase(it);
+  // The frame's entries in one write through one opening; the file is made
+  // when missing, but never the store folder, and a link at its place is not followed.
+  std::string text;
+  for (const std::string& entry : mWriteTxt) {
+    text += entry;
+    text += '\n';
   }
+  const int fd = ::open(outpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool written = fd >= 0;
+  for (std::string_view rest = text; written && !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd >= 0) ::close(fd);
+  // Written or not, the entries leave the queue: after a failure the next frame tries again with new ones.
+  mWriteTxt.clear();
 }
 
 void OutLog::Destroyed() { StopListening(); }

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "bridge/BridgeComponents.h"
@@ -81,6 +82,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   engine::native::NativeSide::Configure(app.native);
   engine::native::NativeMessages::Start();
   engine::native::NativeSide::SetCallObserver([](const engine::native::NativeCall& call) {
+    std::fflush(stderr);  // the log lines before it come first
     std::printf("native: %s\n", call.Describe().c_str());
     std::fflush(stdout);
   });
@@ -123,6 +125,7 @@ void Player::Step() {
   if (virtual_) virtual_->Advance(1.0 / options_.fps);
   input_.Apply(static_cast<int>(frames_ + 1), clock_->NowSeconds());
   engine_->RunFrame();
+  std::fflush(stderr);  // the frame's log lines, in one write
   ++frames_;
   if (const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance) watch_.NoteFrame(*launcher);
   if (options_.panelOut) panel_.Update();
@@ -199,6 +202,7 @@ bool Player::LauncherFinished() const {
 RunOutcome Player::Run() {
   outcome_ = RunUntilDone();
   CheckStoreForVerdict();
+  std::fflush(stderr);
   return outcome_;
 }
 

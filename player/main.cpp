@@ -254,6 +254,10 @@ std::string ParseDemo(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Log lines reach stderr a frame at a time, in one write: the player
+  // flushes after each frame and before each line of its own on stdout.
+  static char logLines[1 << 16];
+  std::setvbuf(stderr, logLines, _IOFBF, sizeof logLines);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::vector<std::string> commandLine(argv, argv + argc);
   try {

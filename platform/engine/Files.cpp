@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -147,10 +149,10 @@ void RemoveLink(int dir, const std::string& name, const std::string& root, std::
   if (::unlinkat(dir, name.c_str(), 0) != 0) Fail(root, relative, "cannot remove the link", errno);
 }
 
-// The folder of the first `count` parts beneath `dir`, made where missing, links in the way removed.
-FileDescriptor MakeWay(int dir, const std::vector<std::string>& parts, std::size_t count, const std::string& root) {
-  FileDescriptor current(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
-  if (current.Get() < 0) Fail(root, "", "cannot open the folder", errno);
+// The folder of the first `count` parts beneath the folder `current`, made
+// where missing, links in the way removed.
+FileDescriptor MakeWay(FileDescriptor current, const std::vector<std::string>& parts, std::size_t count,
+                       const std::string& root) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::string way = Join(parts, i + 1);
     RemoveLink(current.Get(), parts[i], root, way);
@@ -164,16 +166,24 @@ FileDescriptor MakeWay(int dir, const std::vector<std::string>& parts, std::size
   return current;
 }
 
+// The folder that is to hold `parts`' last one beneath `root`, made where
+// missing, with any link at the file's place removed.
+FileDescriptor TargetFolder(const std::string& root, std::string_view relative, const std::vector<std::string>& parts) {
+  FileDescriptor folder = MakeWay(OpenRoot(root, true), parts, parts.size() - 1, root);
+  RemoveLink(folder.Get(), parts.back(), root, relative);
+  return folder;
+}
+
 }  // namespace
 
 FileDescriptor OpenFileBeneath(const std::string& root, std::string_view relative, int flags, mode_t mode) {
   const std::vector<std::string> parts = Parts(root, relative);
   const bool create = (flags & O_CREAT) != 0;
-  const FileDescriptor top = OpenRoot(root, create);
+  FileDescriptor top = OpenRoot(root, create);
   int fd = Resolve(top.Get(), parts, parts.size(), flags, mode);
   if (fd < 0 && create && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)) {
     // A folder on the way is missing, or a link stands in the way: make the way, removing links.
-    const FileDescriptor folder = MakeWay(top.Get(), parts, parts.size() - 1, root);
+    const FileDescriptor folder = MakeWay(std::move(top), parts, parts.size() - 1, root);
     RemoveLink(folder.Get(), parts.back(), root, relative);
     fd = ::openat(folder.Get(), parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
   }
@@ -182,26 +192,31 @@ FileDescriptor OpenFileBeneath(const std::string& root, std::string_view relativ
 }
 
 void MakeFoldersBeneath(const std::string& root, std::string_view relative) {
-  const FileDescriptor top = OpenRoot(root, true);
+  FileDescriptor top = OpenRoot(root, true);
   if (relative.empty()) return;
   const std::vector<std::string> parts = Parts(root, relative);
-  MakeWay(top.Get(), parts, parts.size(), root);
+  MakeWay(std::move(top), parts, parts.size(), root);
 }
 
 void RenameBeneath(const std::string& fromRoot, std::string_view from, const std::string& toRoot,
                    std::string_view to, bool replace) {
   const std::vector<std::string> fromParts = Parts(fromRoot, from);
   const std::vector<std::string> toParts = Parts(toRoot, to);
-  const FileDescriptor fromTop = OpenRoot(fromRoot, false);
-  const FileDescriptor fromFolder(
-      Resolve(fromTop.Get(), fromParts, fromParts.size() - 1, O_RDONLY | O_DIRECTORY, 0));
-  if (fromFolder.Get() < 0) Fail(fromRoot, from, "cannot open the folder", errno);
-  const FileDescriptor toTop = OpenRoot(toRoot, true);
-  const FileDescriptor toFolder = MakeWay(toTop.Get(), toParts, toParts.size() - 1, toRoot);
-  RemoveLink(toFolder.Get(), toParts.back(), toRoot, to);
-  struct stat st{};
-  if (!replace && ::fstatat(toFolder.Get(), toParts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    Fail(toRoot, to, "cannot rename " + std::string(from) + " over it", EEXIST);
+  FileDescriptor fromFolder = OpenRoot(fromRoot, false);
+  if (fromParts.size() > 1) {
+    const int folder = Resolve(fromFolder.Get(), fromParts, fromParts.size() - 1, O_RDONLY | O_DIRECTORY, 0);
+    if (folder < 0) Fail(fromRoot, from, "cannot open the folder", errno);
+    fromFolder = FileDescriptor(folder);
+  }
+  const FileDescriptor toFolder = MakeWay(OpenRoot(toRoot, true), toParts, toParts.size() - 1, toRoot);
+  // A rename replaces a link at its target, never following it; a rename
+  // that must not replace looks first, removing a link there.
+  if (!replace) {
+    RemoveLink(toFolder.Get(), toParts.back(), toRoot, to);
+    struct stat st{};
+    if (::fstatat(toFolder.Get(), toParts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      Fail(toRoot, to, "cannot rename " + std::string(from) + " over it", EEXIST);
+    }
   }
   if (::renameat(fromFolder.Get(), fromParts.back().c_str(), toFolder.Get(), toParts.back().c_str()) != 0) {
     Fail(toRoot, to, "cannot rename " + fromRoot + "/" + std::string(from) + " to it", errno);
@@ -288,6 +303,103 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spare `name` of `folder` opened for writing and emptied: the one there
+// when it is a regular file with a single link, else a new one (whatever
+// stood there removed first; O_NONBLOCK so that a planted pipe cannot stall
+// the open).
+FileDescriptor OpenSpare(const std::string& folder, const std::string& name) {
+  try {
+    FileDescriptor fd = OpenFileBeneath(folder, name, O_WRONLY | O_NONBLOCK);
+    struct stat st{};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+      if (::ftruncate(fd.Get(), 0) != 0) Fail(folder, name, "cannot empty", errno);
+      return fd;
+    }
+  } catch (const IoError&) {
+    // missing or not a file to write: made anew below
+  }
+  RemoveFileBeneath(folder, name);
+  return OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+}  // namespace
+
+namespace {
+
+// An unnamed file is named through its entry in /proc/self/fd (a link
+// from a descriptor needs a privilege an app does not have).
+std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+}  // namespace
+
+FileDescriptor OpenUnnamedFile(const std::string& root) {
+  if (!CanNameUnnamedFiles()) return FileDescriptor();
+  const FileDescriptor folder = OpenRoot(root, true);
+  const int fd = ::openat(folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+  if (fd >= 0) return FileDescriptor(fd);
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return FileDescriptor();  // none here
+  Fail(root, "", "cannot create an unnamed file", errno);
+}
+
+void LinkFileBeneath(int fd, const std::string& root, std::string_view relative, const std::string& tempFolder) {
+  const std::vector<std::string> parts = Parts(root, relative);
+  const FileDescriptor folder = MakeWay(OpenRoot(root, true), parts, parts.size() - 1, root);
+  const std::string self = SelfPath(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder.Get(), parts.back().c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+  if (errno != EEXIST) Fail(root, relative, "cannot name the new file", errno);
+  // Something stands there: a temporary name first, then a rename over it, which never follows a link.
+  const std::string temp = NewTempName(tempFolder);
+  {
+    const FileDescriptor tempTop = OpenRoot(tempFolder, true);
+    if (::linkat(AT_FDCWD, self.c_str(), tempTop.Get(), temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      Fail(tempFolder, temp, "cannot name the new file", errno);
+    }
+  }
+  try {
+    RenameBeneath(tempFolder, temp, root, relative);
+  } catch (...) {
+    DropTempFile(tempFolder, temp);
+    throw;
+  }
+}
+
+void ReplaceFileThroughSpare(const std::string& root, std::string_view relative, std::string_view bytes,
+                             const std::string& tempFolder, std::string_view spare) {
+  static std::mutex mutex;  // one spare per name and process: writers of one name take turns
+  const std::lock_guard<std::mutex> lock(mutex);
+  const std::vector<std::string> toParts = Parts(root, relative);
+  const std::string name = std::to_string(::getpid()) + "-" + std::string(spare) + ".spare";
+  {
+    FileDescriptor fd = OpenSpare(tempFolder, name);
+    WriteAll(fd.Get(), bytes, tempFolder, name);
+    if (::close(fd.Release()) != 0) Fail(tempFolder, name, "cannot close", errno);
+  }
+  const FileDescriptor spareFolder = OpenRoot(tempFolder, false);
+  const FileDescriptor toFolder = TargetFolder(root, relative, toParts);
+  const char* target = toParts.back().c_str();
+  struct stat st{};
+  const bool present = ::fstatat(toFolder.Get(), target, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (present && S_ISDIR(st.st_mode)) Fail(root, relative, "cannot replace a folder", EISDIR);
+  const bool exchanged =
+      present && ::renameat2(spareFolder.Get(), name.c_str(), toFolder.Get(), target, RENAME_EXCHANGE) == 0;
+  if (!exchanged) {
+    // No file to trade with (also one removed meanwhile), or a file system that cannot exchange.
+    if (present && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+      Fail(root, relative, "cannot exchange it with " + tempFolder + "/" + name, errno);
+    }
+    if (::renameat(spareFolder.Get(), name.c_str(), toFolder.Get(), target) != 0) {
+      Fail(root, relative, "cannot rename " + tempFolder + "/" + name + " to it", errno);
+    }
+  }
+}
 
 void ReplaceFileBeneath(const std::string& root, std::string_view relative, std::string_view bytes,
                         const std::string& tempFolder, bool sync) {

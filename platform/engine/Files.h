@@ -64,6 +64,36 @@ bool RemoveFileBeneath(const std::string& root, std::string_view relative);
 void ReplaceFileBeneath(const std::string& root, std::string_view relative, std::string_view bytes,
                         const std::string& tempFolder, bool sync = false);
 
+// A new file without a name in the folder `root` (made when missing), open
+// for reading and writing, for LinkFileBeneath to name once its content is
+// right; it vanishes when closed unnamed, also when the process dies. An
+// empty descriptor where the system has no such files or could not name one
+// (the caller then uses a named file); IoError for any other failure.
+FileDescriptor OpenUnnamedFile(const std::string& root);
+// Names the unnamed file `fd` (from OpenUnnamedFile) `relative` beneath
+// `root`, making `relative`'s folders. A file or link already at `relative`
+// is replaced at once: the new file first takes a temporary name in
+// `tempFolder` (same file system) and is renamed over it. IoError naming the
+// path and the reason.
+void LinkFileBeneath(int fd, const std::string& root, std::string_view relative, const std::string& tempFolder);
+
+// Replaces the file `relative` beneath `root` with `bytes` through a spare
+// file of `tempFolder` named after `spare` and this process: the bytes are
+// written whole into the spare, which then trades places with the file in
+// one atomic exchange, so that the file's previous content becomes the next
+// spare. After a crash the name holds the previous content or the new one,
+// whole. Nothing is flushed to disk (the file is rewritten often): after a
+// power cut the content may be neither. A file rewritten often so costs the
+// file system neither a new file nor a deleted one each time (on a file
+// system without a journal every freshly deleted file slows the creation of
+// each later one for a few seconds). A spare that is not a regular file with
+// a single link is replaced by a new one, never written into. Where the file
+// is missing, or the file system cannot exchange, the spare is renamed into
+// place. A failed write keeps the previous file. IoError naming the path and
+// the reason.
+void ReplaceFileThroughSpare(const std::string& root, std::string_view relative, std::string_view bytes,
+                             const std::string& tempFolder, std::string_view spare);
+
 // Makes `folder` and every folder on the way; IoError naming it and the reason.
 void MakeFolders(const std::filesystem::path& folder);
 

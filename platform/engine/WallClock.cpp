@@ -16,11 +16,6 @@ std::chrono::year_month_day DateOf(const LocalDateTime& t) {
          std::chrono::day{static_cast<unsigned>(t.day)};
 }
 
-std::string TwoDigits(int value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
 
 }  // namespace
 
@@ -46,7 +41,9 @@ LocalDateTime LocalNow() {
 }
 
 std::string LongTimeText(const LocalDateTime& t) {
-  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+  char text[16];  // every diagnostic line carries it: one formatting, one allocation
+  const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string FullDateTimeText(const LocalDateTime& t) {

@@ -100,12 +100,33 @@ CurlMulti::~CurlMulti() {
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), running->easy);
     curl_easy_cleanup(running->easy);
   }
+  for (void* easy : idle_) curl_easy_cleanup(static_cast<CURL*>(easy));
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+namespace {
+constexpr std::size_t kIdleHandles = 4;
+}  // namespace
+
+void CurlMulti::Release(void* easy) {
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+  if (idle_.size() < kIdleHandles) {
+    idle_.push_back(easy);
+  } else {
+    curl_easy_cleanup(static_cast<CURL*>(easy));
+  }
 }
 
 void CurlMulti::Add(std::shared_ptr<Transfer> transfer) {
   auto running = std::make_unique<Running>();
-  CURL* easy = curl_easy_init();
+  CURL* easy = nullptr;
+  if (idle_.empty()) {
+    easy = curl_easy_init();
+  } else {
+    easy = static_cast<CURL*>(idle_.back());
+    idle_.pop_back();
+    curl_easy_reset(easy);  // every option back to its default; connections stay with the multi
+  }
   Transfer* t = transfer.get();
   curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
   SetSharedOptions(easy, running->errors);
@@ -142,8 +163,7 @@ void CurlMulti::Complete(void* easy, int result) {
     if (t.error.empty()) t.progress = 1;
   }
   t.done = true;
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), r.easy);
-  curl_easy_cleanup(r.easy);
+  Release(r.easy);
   running_.erase(it);
 }
 
@@ -153,8 +173,7 @@ void CurlMulti::DropAbandoned() {
       ++it;
       continue;
     }
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
-    curl_easy_cleanup(it->second->easy);
+    Release(it->second->easy);
     it = running_.erase(it);
   }
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/net/Transfer.h"
@@ -52,9 +53,13 @@ class CurlMulti {
   struct Running;
   void Complete(void* easy, int result);
   void DropAbandoned();
+  // Takes a handle off the multi; a few are kept for the next transfers,
+  // which so skip a handle's set-up (a patch fetches one file after another).
+  void Release(void* easy);
 
   void* multi_;
   std::map<void*, std::unique_ptr<Running>> running_;
+  std::vector<void*> idle_;  // reset before reuse
 };
 
 }  // namespace engine::net

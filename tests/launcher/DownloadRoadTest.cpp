@@ -517,13 +517,13 @@ TEST_P(LoopbackRoadTest, OnACellularNetworkTheUserIsAskedOnce) {
 
 // ---- the engine download's body, streamed into the store's temporary folder ----
 
-// Names created in a folder, or moved into it, while it is watched: "created
-// <name>" and "moved in <name>".
+// Names created in a folder, moved into it or written there while it is
+// watched: "created <name>", "moved in <name>" and "written <name>".
 class FolderWatch {
  public:
   explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     fs::create_directories(folder);
-    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY) < 0) {
       ADD_FAILURE() << "cannot watch " << folder;
     }
   }
@@ -536,14 +536,14 @@ class FolderWatch {
     for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        events_.push_back(std::string((event->mask & IN_CREATE) ? "created " : "moved in ") +
-                          (event->len > 0 ? event->name : ""));
+        const char* what = (event->mask & IN_CREATE) ? "created " : (event->mask & IN_MOVED_TO) ? "moved in " : "written ";
+        events_.push_back(what + std::string(event->len > 0 ? event->name : ""));
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
     std::vector<std::string> matching;
     for (const std::string& e : events_) {
-      if (e == "created " + name || e == "moved in " + name) matching.push_back(e);
+      if (e == "created " + name || e == "moved in " + name || e == "written " + name) matching.push_back(e);
     }
     return matching;
   }
@@ -578,13 +578,15 @@ class FileSizeLimit {
 class StreamedRoadTest : public LoopbackRoadTest {
  protected:
   static fs::path TempFolder(const fs::path& dataFolder) { return dataFolder / "BundleDB.tmp"; }
-  static bool Empty(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+  static bool Empty(const fs::path& folder) { return testing_support::LeftoverTemporaryFiles(folder).empty(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(EngineMode, StreamedRoadTest, testing::Values(Mode::Engine), ModeName);
 
-// The body reaches its final name in one move once its MD5 matched, after the
-// save's log line and before it is marked; a wrong body never gets there.
+// The body reaches its final name in one step once its MD5 matched (an
+// unnamed file linked in, or a named one moved in where the system has no
+// unnamed files), after the save's log line and before it is marked; a wrong
+// body never gets there, and it is never written under its name.
 TEST_P(StreamedRoadTest, ABodyReachesItsFinalNameOnlyOnceItsSignMatched) {
   const std::string name = "readme.txt";
   const std::string right = testing_support::ReadFile(examples::ReleaseFolder(CdnRoot()) / name);
@@ -602,7 +604,7 @@ TEST_P(StreamedRoadTest, ABodyReachesItsFinalNameOnlyOnceItsSignMatched) {
       cdn_.ClearFaults();
     } else {
       ASSERT_TRUE(launch->RunToFinished()) << LogTail();
-      EXPECT_THAT(watch.EventsFor(name), testing::ElementsAre("moved in " + name));
+      EXPECT_THAT(watch.EventsFor(name), testing::ElementsAre(testing::AnyOf("created " + name, "moved in " + name)));
       const std::string saved = "SaveToLocalFile fullpath=" + (road::Store(data) / name).string() +
                                 " subDir=/ name=" + name + " length=" + std::to_string(right.size());
       const std::string log = logs_.Dump();

@@ -119,7 +119,7 @@ TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"files.ini"});
-  EXPECT_TRUE(std::filesystem::is_empty(FileMgr::GetLocalTempPath()));
+  EXPECT_TRUE(testing_support::LeftoverTemporaryFiles(FileMgr::GetLocalTempPath()).empty());
   EXPECT_NE(ReadFile(path), "old manifest");
 }
 

@@ -4,6 +4,7 @@
 // the resumable job) nor by the manifest write; temporary files live in the
 // temporary folder beside the store, so release names ending in ".tmp" are
 // safe, and its leftovers are cleared.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,7 +124,7 @@ TEST_P(StoreConfinementTest, ReleaseFilesNamedLikeTemporaryFilesKeepTheirBytes) 
   EXPECT_EQ(ReadFile(Store() / "x.tmp"), "the release's x.tmp");
   EXPECT_EQ(ReadFile(Store() / "files.ini.tmp"), "the release's files.ini.tmp");
   EXPECT_EQ(ReadFile(Store() / "x"), "the release's x");
-  EXPECT_TRUE(fs::is_empty(FileMgr::GetLocalTempPath())) << "no temporary file is left behind";
+  EXPECT_THAT(testing_support::LeftoverTemporaryFiles(FileMgr::GetLocalTempPath()), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoreConfinementTest,

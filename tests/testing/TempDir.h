@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -50,6 +51,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     throw std::runtime_error("ReadFile: cannot read " + path.string());
   }
   return bytes;
+}
+
+// The files a write left in the store's temporary folder `folder` (none when
+// it is missing), besides the manifest's spare ("*.spare"), which the next
+// manifest write takes up again.
+inline std::vector<std::string> LeftoverTemporaryFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.ends_with(".spare")) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace testing_support
