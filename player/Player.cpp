@@ -95,6 +95,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
 
 Player::~Player() {
   engine_.reset();
+  std::fflush(stderr);  // what the scene logged as it went
   engine::native::NativeSide::SetCallObserver(nullptr);
   engine::RemoveLogCallback(logCallback_);
 }

@@ -70,6 +70,7 @@ int FileDescriptor::Release() {
 namespace {
 
 std::atomic<bool> g_walkOnly{false};  // set once the kernel refused openat2
+std::atomic<bool> g_noUnnamedFiles{false};  // tests: as on a system without unnamed files
 
 [[noreturn]] void Fail(const std::string& root, std::string_view relative, std::string_view what, int error) {
   throw IoError("FILES: [" + root + "/" + std::string(relative) + "] " + std::string(what) + ": " +
@@ -245,6 +246,7 @@ bool RemoveFileBeneath(const std::string& root, std::string_view relative) {
 }
 
 void ResolveByWalkForTesting(bool on) { g_walkOnly.store(on); }
+void UnnamedFilesForTesting(bool on) { g_noUnnamedFiles.store(!on); }
 
 }  // namespace engine
 
@@ -341,7 +343,7 @@ bool CanNameUnnamedFiles() {
 }  // namespace
 
 FileDescriptor OpenUnnamedFile(const std::string& root) {
-  if (!CanNameUnnamedFiles()) return FileDescriptor();
+  if (g_noUnnamedFiles.load() || !CanNameUnnamedFiles()) return FileDescriptor();
   const FileDescriptor folder = OpenRoot(root, true);
   const int fd = ::openat(folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
   if (fd >= 0) return FileDescriptor(fd);

@@ -103,5 +103,7 @@ std::string ReadFirstLine(const std::filesystem::path& path);
 
 // Tests: resolve by the per-part walk, as on a kernel without openat2.
 void ResolveByWalkForTesting(bool on);
+// Tests: OpenUnnamedFile finds no unnamed files, as on a system without them.
+void UnnamedFilesForTesting(bool on);
 
 }  // namespace engine

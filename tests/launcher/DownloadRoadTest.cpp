@@ -23,6 +23,7 @@
 #include "launcher/LoadState.h"
 #include "platform/crypto/Md5.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Files.h"
 #include "tests/launcher/DownloadRoad.h"
 #include "tests/testing/LogCapture.h"
 #include "tests/testing/LoopbackCdn.h"
@@ -590,31 +591,36 @@ INSTANTIATE_TEST_SUITE_P(EngineMode, StreamedRoadTest, testing::Values(Mode::Eng
 TEST_P(StreamedRoadTest, ABodyReachesItsFinalNameOnlyOnceItsSignMatched) {
   const std::string name = "readme.txt";
   const std::string right = testing_support::ReadFile(examples::ReleaseFolder(CdnRoot()) / name);
-  for (const bool wrong : {true, false}) {
-    SCOPED_TRACE(wrong ? "a wrong body" : "the right body");
-    const fs::path data = NextDataFolder();
-    FolderWatch watch(road::Store(data));
-    if (wrong) cdn_.SetFault(ReleasePath(name), Fault::Serve("not the file"));
-    auto launch = Start(data);
-    if (wrong) {
-      ASSERT_TRUE(launch->RunUntil([&] { return launch->ErrorLine().starts_with("File Sign Error"); }, 120))
-          << LogTail();
-      EXPECT_THAT(watch.EventsFor(name), IsEmpty());
-      EXPECT_FALSE(fs::exists(road::Store(data) / name));
-      cdn_.ClearFaults();
-    } else {
-      ASSERT_TRUE(launch->RunToFinished()) << LogTail();
-      EXPECT_THAT(watch.EventsFor(name), testing::ElementsAre(testing::AnyOf("created " + name, "moved in " + name)));
-      const std::string saved = "SaveToLocalFile fullpath=" + (road::Store(data) / name).string() +
-                                " subDir=/ name=" + name + " length=" + std::to_string(right.size());
-      const std::string log = logs_.Dump();
-      ASSERT_NE(log.find(saved), std::string::npos) << LogTail();
-      EXPECT_LT(log.find(saved), log.find("Loaded File /" + name));
-      ExpectCompleteStore(data);
+  for (const bool unnamed : {true, false}) {
+    engine::UnnamedFilesForTesting(unnamed);
+    for (const bool wrong : {true, false}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed body files, " : "named body files, ") +
+                   (wrong ? "a wrong body" : "the right body"));
+      const fs::path data = NextDataFolder();
+      FolderWatch watch(road::Store(data));
+      if (wrong) cdn_.SetFault(ReleasePath(name), Fault::Serve("not the file"));
+      auto launch = Start(data);
+      if (wrong) {
+        ASSERT_TRUE(launch->RunUntil([&] { return launch->ErrorLine().starts_with("File Sign Error"); }, 120))
+            << LogTail();
+        EXPECT_THAT(watch.EventsFor(name), IsEmpty());
+        EXPECT_FALSE(fs::exists(road::Store(data) / name));
+        cdn_.ClearFaults();
+      } else {
+        ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+        EXPECT_THAT(watch.EventsFor(name), testing::ElementsAre((unnamed ? "created " : "moved in ") + name));
+        const std::string saved = "SaveToLocalFile fullpath=" + (road::Store(data) / name).string() +
+                                  " subDir=/ name=" + name + " length=" + std::to_string(right.size());
+        const std::string log = logs_.Dump();
+        ASSERT_NE(log.find(saved), std::string::npos) << LogTail();
+        EXPECT_LT(log.find(saved), log.find("Loaded File /" + name));
+        ExpectCompleteStore(data);
+      }
+      EXPECT_TRUE(Empty(TempFolder(data))) << "no temporary file is left";
+      logs_.Clear();
     }
-    EXPECT_TRUE(Empty(TempFolder(data))) << "no temporary file is left";
-    logs_.Clear();
   }
+  engine::UnnamedFilesForTesting(true);
 }
 
 // The store's temporary file fails while the body comes in: a patch error

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 #include "tests/launcher/FileMgrFixture.h"
@@ -95,6 +98,48 @@ TEST_F(FileMgrTest, NamesNeedingEscapesWriteAReadableManifest) {
   ASSERT_TRUE(reread.HasFile("/sub \"dir\"/", odd));
   EXPECT_EQ(reread.GetFile("/sub \"dir\"/", odd)->Get("SI")->AsString(), "s\\i");
   EXPECT_EQ(reread.GetFile("/sub \"dir\"/", odd)->Get("SZ")->AsInt64(), 70000000000);
+}
+
+// Each write reuses the text of entries unchanged since the last one. Every
+// way of changing an entry, through the manager or on the shared tree, must
+// show in the next write exactly as in the write of a manager that never
+// wrote before.
+TEST_F(FileMgrTest, RewritesShowEveryChangeSinceTheLastWrite) {
+  const std::string original =
+      ManifestJson({{"a", "/", kSignA, 0, 1}, {"b", "/", kSignA, 1, 2, kSignB}, {"c", "/x/", kSignA, 0, 3}});
+  const FileMgr server = Manager(ManifestJson({{"a", "/", kSignB, 0, 10}, {"c", "/x/", kSignB, 0, 30}}));
+  using engine::json::MakeInt;
+  using engine::json::MakeString;
+  const std::vector<std::pair<const char*, std::function<void(FileMgr&)>>> changes = {
+      {"marked", [](FileMgr& m) { m.SetFileState("/", "a", FileMgr::FileState::NeedUpdate); }},
+      {"updated from the server", [&](FileMgr& m) { m.UpdateFileInfor("/", "a", server); }},
+      {"sign recorded", [&](FileMgr& m) { m.SetFileDownLoadSign("/x/", "c", server); }},
+      {"done", [](FileMgr& m) { m.SetFileState("/", "b", FileMgr::FileState::None); }},
+      {"added", [](FileMgr& m) { m.AddFile("/", "d", 4, "s", 1); }},
+      {"deleted", [](FileMgr& m) { m.DelFile("/", "a"); }},
+      {"a member set on the tree", [](FileMgr& m) { m.Entries()[1]->Set("SI", MakeString("set")); }},
+      {"a name and a state set on the tree",
+       [](FileMgr& m) {
+         m.Entries()[2]->Set("NM", MakeString("c2"));
+         m.Entries()[2]->Set("ST", MakeInt(0));
+       }},
+      {"a key removed and added again",
+       [](FileMgr& m) {
+         const engine::json::NodePtr size = m.Entries()[1]->Get("SZ");
+         m.Entries()[1]->Remove("SZ");
+         m.Entries()[1]->Set("SZ", size);
+       }},
+      {"a name made null", [](FileMgr& m) { m.Entries()[3]->Set("NM", engine::json::MakeNull()); }},
+  };
+  FileMgr rewritten = Manager(original);
+  Written(rewritten);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    changes[i].second(rewritten);
+    FileMgr fresh = Manager(original);
+    for (std::size_t j = 0; j <= i; ++j) changes[j].second(fresh);
+    EXPECT_EQ(Written(rewritten), Written(fresh));
+  }
 }
 
 TEST_F(FileMgrTest, FailedWritesKeepTheOldManifest) {

@@ -118,6 +118,22 @@ TEST_F(OutLogTest, WhileTheStoreFolderIsMissingEntriesAreDroppedAndLaterOnesAppe
   EXPECT_EQ(Written(), "10:36:01 [Log] : after the folder\n");
 }
 
+// The file is opened without following a link: one planted at its place
+// makes that frame's entries drop, the file it points to stays as it was.
+TEST_F(OutLogTest, ALinkAtTheLogsPlaceIsNotFollowed) {
+  std::filesystem::create_directories(Launcher::FileMgr::GetLocalSavePath());
+  SceneObject::Create("Diagnostics").Add<OutLog>();
+  scene.Step();
+  const std::filesystem::path outside = std::filesystem::path(Launcher::FileMgr::GetLocalSavePath()).parent_path() / "outside.txt";
+  testing_support::WriteFile(outside, "not the log's");
+  std::filesystem::remove(LogFile());
+  std::filesystem::create_symlink(outside, LogFile());
+  engine::Log("through a link?");
+  scene.Step();
+  EXPECT_EQ(testing_support::ReadFile(outside), "not the log's");
+  EXPECT_TRUE(OutLog::mWriteTxt.empty());
+}
+
 TEST_F(OutLogTest, ADestroyedLogStopsListening) {
   SceneObject& holder = SceneObject::Create("Diagnostics");
   holder.Add<OutLog>();

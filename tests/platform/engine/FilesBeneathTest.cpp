@@ -3,12 +3,15 @@
 // removed where the operations create and never followed, nothing outside
 // the root changes, and paths that could leave the root are refused.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 #include "platform/engine/Files.h"
@@ -122,6 +125,89 @@ TEST_P(FilesBeneathTest, PathsThatCouldLeaveTheRootAreRefusedNamingThePath) {
   EXPECT_THROW(engine::OpenFileBeneath(RootText(), std::string("a\0b", 3), O_WRONLY | O_CREAT), engine::IoError);
   ExpectOutsideUntouched();
   EXPECT_TRUE(fs::is_empty(Root()));
+}
+
+// A file rewritten through a spare: each write trades places with the one
+// before, so two files serve every write, none is deleted or made anew, and
+// the spare is never written into when it is not a plain file of its own.
+TEST_P(FilesBeneathTest, ASpareTradesPlacesWithTheFileItReplaces) {
+  const fs::path temp = temp_.Path() / "temp";
+  const auto replace = [&](const std::string& bytes) {
+    engine::ReplaceFileThroughSpare(RootText(), "m/files.ini", bytes, temp.string(), "files.ini");
+  };
+  const auto spares = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(temp)) found.push_back(entry.path());
+    return found;
+  };
+  const auto inode = [](const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  replace("first");  // no file yet: the spare takes its place
+  EXPECT_EQ(ReadFile(Root() / "m/files.ini"), "first");
+  std::set<ino_t> used;
+  std::string before = "first";
+  for (const std::string bytes : {"second", "third, longer than the rest", "4th", "fifth"}) {
+    replace(bytes);
+    EXPECT_EQ(ReadFile(Root() / "m/files.ini"), bytes);
+    ASSERT_EQ(spares().size(), 1u);
+    EXPECT_EQ(ReadFile(spares()[0]), before);  // the previous content is the next spare
+    used.insert(inode(Root() / "m/files.ini"));
+    before = bytes;
+  }
+  EXPECT_EQ(used.size(), 2u);
+
+  // A spare planted as a hard link to the outside file, a link or a folder is put aside, not written through.
+  const fs::path spare = spares()[0];
+  fs::remove(spare);
+  fs::create_hard_link(Outside() / "victim", spare);
+  replace("sixth");
+  fs::remove(spare);
+  fs::create_symlink(Outside() / "victim", spare);
+  replace("seventh");
+  EXPECT_EQ(ReadFile(Root() / "m/files.ini"), "seventh");
+  EXPECT_FALSE(fs::is_symlink(spare));
+  EXPECT_EQ(ReadFile(Outside() / "victim"), "outside");
+
+  // A link where the file belongs is replaced, not followed; a folder there is an error.
+  fs::remove(Root() / "m/files.ini");
+  fs::create_symlink(Outside() / "victim", Root() / "m/files.ini");
+  replace("eighth");
+  EXPECT_FALSE(fs::is_symlink(Root() / "m/files.ini"));
+  EXPECT_EQ(ReadFile(Root() / "m/files.ini"), "eighth");
+  fs::remove(Root() / "m/files.ini");
+  fs::create_directory(Root() / "m/files.ini");
+  EXPECT_THROW(replace("ninth"), engine::IoError);
+  EXPECT_TRUE(fs::is_directory(Root() / "m/files.ini"));
+  ExpectOutsideUntouched();
+}
+
+// A body written into an unnamed file gets its name only when linked: a new
+// name, over a file (replaced at once) or over a link (replaced, never
+// followed); one closed unnamed leaves nothing.
+TEST_P(FilesBeneathTest, AnUnnamedFileAppearsOnlyWhenLinkedAndWhole) {
+  const std::string temp = (temp_.Path() / "temp").string();
+  const auto link = [&](const std::string& bytes, const std::string& relative) {
+    engine::FileDescriptor fd = engine::OpenUnnamedFile(temp);
+    ASSERT_GE(fd.Get(), 0) << "this system has unnamed files";
+    Write(fd, bytes);
+    EXPECT_TRUE(fs::is_empty(temp));
+    engine::LinkFileBeneath(fd.Get(), RootText(), relative, temp);
+  };
+  link("new", "a/b.bin");
+  EXPECT_EQ(ReadFile(Root() / "a/b.bin"), "new");
+  link("replacing", "a/b.bin");
+  EXPECT_EQ(ReadFile(Root() / "a/b.bin"), "replacing");
+  fs::create_symlink(Outside() / "victim", Root() / "c.bin");
+  link("over a link", "c.bin");
+  EXPECT_FALSE(fs::is_symlink(Root() / "c.bin"));
+  EXPECT_EQ(ReadFile(Root() / "c.bin"), "over a link");
+  { engine::FileDescriptor dropped = engine::OpenUnnamedFile(temp); }
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_THROW(engine::LinkFileBeneath(-1, RootText(), "d.bin", temp), engine::IoError);
+  EXPECT_FALSE(fs::exists(Root() / "d.bin"));
+  ExpectOutsideUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, FilesBeneathTest, ::testing::Bool(),
