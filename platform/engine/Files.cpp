@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -304,10 +304,6 @@ void SyncFolder(const std::string& folder) {
   if (fd >= 0) ::close(fd);
 }
 
-}  // namespace
-
-namespace {
-
 // The spare `name` of `folder` opened for writing and emptied: the one there
 // when it is a regular file with a single link, else a new one (whatever
 // stood there removed first; O_NONBLOCK so that a planted pipe cannot stall
@@ -326,10 +322,6 @@ FileDescriptor OpenSpare(const std::string& folder, const std::string& name) {
   RemoveFileBeneath(folder, name);
   return OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
 }
-
-}  // namespace
-
-namespace {
 
 // An unnamed file is named through its entry in /proc/self/fd (a link
 // from a descriptor needs a privilege an app does not have).
