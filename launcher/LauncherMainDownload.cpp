@@ -4,9 +4,9 @@
 // progress bars. In engine mode the body is written, as it arrives, into a
 // new file of the store's temporary folder (an unnamed one where the system
 // has them) while its MD5 is taken; only a body whose MD5 equals the
-// server's sign gets its final name, and one that differs is dropped. A resumable job's file reaches its final name
-// up to a second before the check sees it; one that fails its check is
-// removed from the store at once. The loaders use a store file only when the
+// server's sign gets its final name, and one that differs is dropped. A
+// resumable job's file reaches its final name up to a second before the
+// check sees it; one that fails its check is removed from the store at once. The loaders use a store file only when the
 // local manifest lists it as verified with its MD5 (GetStoreOrPackagedUrl).
 #include <fcntl.h>
 #include <unistd.h>
