@@ -80,12 +80,19 @@ class PassTimer {
   PassTimer(const PassTimer&) = delete;
   PassTimer& operator=(const PassTimer&) = delete;
 
-  // Nanoseconds per object of the pass over `rounds` frames (one warm-up first).
+  // Nanoseconds per object of the pass over at most `rounds` frames (one
+  // warm-up first), stopping early once the frames took 20 ms.
   double Time(testing_support::TestScene& scene, int objects, int rounds) {
     scene.Step();
     nanos_ = 0;
-    scene.Step(rounds);
-    return nanos_ / (static_cast<double>(std::max(objects, 1)) * std::max(rounds, 1));
+    int frames = 0;
+    const auto start = Clock::now();
+    while (frames < std::max(rounds, 1)) {
+      scene.Step();
+      ++frames;
+      if (Clock::now() - start > std::chrono::milliseconds(20)) break;
+    }
+    return nanos_ / (static_cast<double>(std::max(objects, 1)) * frames);
   }
 
  private:
