@@ -211,17 +211,22 @@ Paired UiPointerFrame(const EngineOptions& options, int count) {
 // ---- canvas -----------------------------------------------------------------
 
 // The canvas pass of a frame where no graphic is marked, in nanoseconds a
-// frame (not per graphic), over `count` images.
+// frame (not per graphic), over `count` images; beside it an empty pass of
+// the same frames, timed the same way after the first-frame walk over every
+// behaviour (what the cache and the frame's own pass cost alone).
 Paired CanvasIdleFrame(const EngineOptions& options, int count) {
   testing_support::TestScene scene;
   SceneObject& canvas = SceneObject::Create("Canvas");
   for (int i = 0; i < count; ++i) UiNode("Image", {0, 0}, {10, 10}, &canvas);
   scene.Step();
   PassTimer timer(scene.GetEngine(), "after-frame", "canvas");
-  PlainLoop loop(count);
-  const int rounds = 200;
-  return Interleave(options.trials, [&] { return timer.Time(scene, 1, rounds); },
-                    [&] { return loop.Time(rounds) * count; });
+  PassTimer empty(scene.GetEngine(), "first-frame", "pointer");
+  std::vector<double> subjects, baselines;
+  for (int t = 0; t < std::max(options.trials, 1); ++t) {
+    subjects.push_back(timer.Time(scene, 1, 200));
+    baselines.push_back(empty.Time(scene, 1, 200));
+  }
+  return {Percentile(subjects, 0.5), Percentile(baselines, 0.5)};
 }
 
 class Listener final : public engine::Behaviour {
@@ -253,7 +258,8 @@ Paired MarkCost(const EngineOptions& options) {
 }
 
 // The canvas pass rebuilding `count` texts of 16 characters, each marked every
-// frame, per text; beside a loop filling the same quads and copying them out.
+// frame, per text; beside a loop filling the same quads into a stream and
+// copying them out into a mesh per text.
 Paired TextRebuild(const EngineOptions& options, int count) {
   testing_support::TestScene scene;
   SceneObject& canvas = SceneObject::Create("Canvas");
@@ -272,7 +278,7 @@ Paired TextRebuild(const EngineOptions& options, int count) {
   });
   PassTimer rebuild(scene.GetEngine(), "after-frame", "canvas");
   engine::VertexStream stream;
-  std::vector<engine::CanvasVertex> built;
+  std::vector<std::vector<engine::CanvasVertex>> built(count);  // each text keeps its own mesh
   const int rounds = RoundsFor(count * 16);
   const Paired figure = Interleave(
       options.trials, [&] { return rebuild.Time(scene, count, rounds); },
@@ -285,7 +291,7 @@ Paired TextRebuild(const EngineOptions& options, int count) {
               const float u = static_cast<float>(c) / 16.0f;
               engine::AddUiQuad(stream, {x, -4}, {x + 14, 10}, {u, 0.75f}, {u + 0.0625f, 0.8125f}, {});
             }
-            built = stream.Vertices();
+            built[t] = stream.Vertices();
           }
         });
       });
@@ -339,13 +345,14 @@ void RunPointerBenches(const EngineOptions& options) {
   }
   {
     const Paired small = CanvasIdleFrame(options, 100);
-    std::printf("  %-52s %10.1f ns a frame  loop over the graphics %8.1f ns  (no goal)\n",
+    std::printf("  %-52s %10.1f ns a frame  empty pass %8.1f ns  (no goal)\n",
                 "canvas frame, nothing marked, 100 images", small.subject, small.baseline);
     if (!quick) {
       const Paired large = CanvasIdleFrame(options, 10000);
-      std::printf("  %-52s %10.1f ns a frame  loop over the graphics %8.1f ns  (no goal)\n",
+      std::printf("  %-52s %10.1f ns a frame  empty pass %8.1f ns  (no goal)\n",
                   "canvas frame, nothing marked, 10,000 images", large.subject, large.baseline);
       PrintGrowth("canvas frame, nothing marked, 10,000 / 100", small.subject, large.subject, 2.0);
+      PrintGrowth("  the empty pass beside it, 10,000 / 100", small.baseline, large.baseline, 2.0);
     }
   }
   PrintNoGoal("marking a graphic with 4 callbacks, per mark", MarkCost(options));
