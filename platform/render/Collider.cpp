@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/IndexedList.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/render/LiveList.h"
 
 namespace engine {
 namespace {
