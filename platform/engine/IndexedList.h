@@ -34,6 +34,15 @@ class IndexedList {
       if (T* item = e.ref.Get(); item && item->IsLive()) live.push_back(item);
     }
   }
+  // Calls `visit(item)` for each member whose target exists, in order;
+  // `visit` must not add or remove members.
+  template <class Fn>
+  void ForEach(Fn&& visit) {
+    if (holes_ * 2 > entries_.size()) Compact();
+    for (const Entry& e : entries_) {
+      if (T* item = e.ref.Get()) visit(*item);
+    }
+  }
   std::vector<T*> Live() {
     std::vector<T*> live;
     CollectLive(live);
