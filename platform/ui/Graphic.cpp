@@ -135,6 +135,11 @@ void Graphic::RebuildIfDirty() {
   if (verticesDirty_) Rebuild();
 }
 
-void Graphic::Created() { JoinCanvasPass(*this); }
+void Graphic::Created() {
+  JoinCanvasPass(*this);
+  JoinUiPointer(*this);
+}
+
+void Graphic::Destroyed() { LeaveUiPointer(*this); }
 
 }  // namespace engine

@@ -28,8 +28,11 @@
 
 namespace engine {
 
+class RectLayout;
+
 namespace detail {
 class CanvasQueue;
+class UiPointerList;
 }
 
 class MeshEffect : public Behaviour {
@@ -88,9 +91,11 @@ class Graphic : public Behaviour {
   // The vertex colour: color × tint as bytes.
   Color32 VertexColor() const;
   void Created() override;
+  void Destroyed() override;
 
  private:
   friend class detail::CanvasQueue;
+  friend class detail::UiPointerList;
   struct DirtyCallback {
     int id;
     Mark mark;
@@ -110,12 +115,18 @@ class Graphic : public Behaviour {
   std::uint64_t markSerial_ = 0;
   std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
   bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
+  std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
+  bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
+  Ref<RectLayout> layoutSeen_;     // its object's layout, as the UI pointer pass last found it
   std::vector<CanvasVertex> built_;
   VertexStream stream_;
 };
 
 // Adds `graphic` to this run's canvas rebuild pass (graphics do this when created).
 void JoinCanvasPass(Graphic& graphic);
+// Adds `graphic` to the graphics the UI pointer pass tests, and takes it out.
+void JoinUiPointer(Graphic& graphic);
+void LeaveUiPointer(Graphic& graphic);
 
 namespace detail {
 // Puts a joined graphic whose vertices were marked on the canvas pass's list.
