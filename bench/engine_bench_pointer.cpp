@@ -332,6 +332,9 @@ void RunPointerBenches(const EngineOptions& options) {
       std::printf("  %-52s %10.1f ns  plain behaviours %8.1f ns  ratio %6.2f x  (no goal)\n",
                   "collider teardown, 30,000", large.subject, large.baseline, large.Ratio());
       PrintGrowth("collider teardown per collider, 30,000 / 1,000", small.subject, large.subject, 1.3);
+      std::printf("  %-52s small %8.1f ns  large %8.1f ns  growth %5.2f x  (no goal)\n",
+                  "  plain behaviours' teardown beside it", small.baseline, large.baseline,
+                  small.baseline > 0 ? large.baseline / small.baseline : 0);
     }
   }
   {

@@ -71,8 +71,8 @@ class TriggerGrid {
       for (;;) {
         double cells = 1;
         for (int a = 0; a < 3; ++a) {
-          const float across = (Axis(hi, a) - Axis(lo, a)) / cell_;
-          count_[a] = across < 1.0e6f ? static_cast<int>(across) + 1 : 1000000;
+          const float across = std::ceil((Axis(hi, a) - Axis(lo, a)) / cell_);
+          count_[a] = across < 1 ? 1 : (across < 1.0e6f ? static_cast<int>(across) : 1000000);
           cells *= count_[a];
         }
         if (cells <= limit) break;
