@@ -29,8 +29,13 @@ class CanvasQueue final : public EngineService {
 
   void Add(Graphic& graphic) {
     graphic.canvasOrder_ = next_++;
+    graphic.canvas_ = this;
     if (graphic.ChangesUnseen()) watched_.push_back({graphic.canvasOrder_, &graphic});
     Queue(graphic);  // a new graphic starts marked
+  }
+
+  static void QueueJoined(Graphic& graphic) {
+    if (graphic.canvas_) graphic.canvas_->Queue(graphic);
   }
 
   void Queue(Graphic& graphic) {
@@ -65,9 +70,18 @@ class CanvasQueue final : public EngineService {
       // The lowest order among this frame's marks, the marks made meanwhile and the watched graphics.
       enum { kNone, kFrame, kLate, kWatched } from = kNone;
       std::uint64_t order = 0;
-      if (f < frame_.size()) from = kFrame, order = frame_[f].order;
-      if (!late_.empty() && (from == kNone || late_.top().order < order)) from = kLate, order = late_.top().order;
-      if (w < watchedCount && (from == kNone || watched_[w].order < order)) from = kWatched, order = watched_[w].order;
+      if (f < frame_.size()) {
+        from = kFrame;
+        order = frame_[f].order;
+      }
+      if (!late_.empty() && (from == kNone || late_.top().order < order)) {
+        from = kLate;
+        order = late_.top().order;
+      }
+      if (w < watchedCount && (from == kNone || watched_[w].order < order)) {
+        from = kWatched;
+        order = watched_[w].order;
+      }
       if (from == kNone) break;
       Ref<Graphic> ref;
       if (from == kFrame) {
@@ -105,11 +119,7 @@ class CanvasQueue final : public EngineService {
   std::uint64_t limit_ = 0;
 };
 
-void QueueForCanvas(Graphic& graphic) {
-  if (Engine* engine = Engine::CurrentOrNull()) {
-    if (auto* queue = engine->FindService<CanvasQueue>()) queue->Queue(graphic);
-  }
-}
+void QueueForCanvas(Graphic& graphic) { CanvasQueue::QueueJoined(graphic); }
 
 }  // namespace engine::detail
 

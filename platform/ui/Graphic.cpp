@@ -91,7 +91,7 @@ void Graphic::UnregisterDirtyCallback(int id) {
 void Graphic::SetDirty(Mark mark) {
   if (mark == Mark::Vertices) {
     verticesDirty_ = true;
-    if (canvasOrder_ != 0 && !canvasQueued_) detail::QueueForCanvas(*this);
+    if (!canvasQueued_) detail::QueueForCanvas(*this);
   }
   if (marking_ == 0) {
     std::erase_if(callbacks_, [](const DirtyCallback& c) { return c.removedAt != 0 || !c.holder; });

@@ -114,6 +114,7 @@ class Graphic : public Behaviour {
   int marking_ = 0;            // SetDirty calls running (callbacks may mark again)
   std::uint64_t markSerial_ = 0;
   std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
+  detail::CanvasQueue* canvas_ = nullptr;  // the pass it joined (the run's service outlives the scene)
   bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
   std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
   bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
