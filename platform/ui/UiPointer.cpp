@@ -61,7 +61,8 @@ class UiPointerList {
   // among the objects whose first graphic is enabled and whose layout's
   // rectangle holds the point.
   SceneObject* TopmostAt(Vector2 point) {
-    const std::uint64_t serial = ++serial_;
+    static std::uint64_t serials = 0;  // one count for the process: a layout's memo never meets an old serial
+    const std::uint64_t serial = ++serials;
     hits_.clear();
     Graphics().ForEach([&](Graphic& graphic) {
       // The rectangle first: most graphics are not under the pointer.
@@ -115,7 +116,6 @@ class UiPointerList {
     return last;
   }
 
-  std::uint64_t serial_ = 0;
   std::vector<SceneObject*> hits_;
   std::vector<SceneObject*> pathA_, pathB_;
 };
