@@ -7,7 +7,6 @@
 
 #include "launcher/FileMgr.h"
 #include "platform/engine/Errors.h"
-#include "platform/engine/FieldCodec.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Values.h"
@@ -92,7 +91,7 @@ void RecordFile::SetInt(const std::string& key, std::int32_t value, bool save) {
 }
 
 void RecordFile::SetFloat(const std::string& key, float value, bool save) {
-  Store(key, engine::json::MakeReal(engine::detail::WidenFloat(value)), save);
+  Store(key, engine::json::MakeReal(static_cast<double>(value)), save);  // the float's exact value
 }
 
 void RecordFile::SetString(const std::string& key, const std::string& value, bool save) {

@@ -3,8 +3,8 @@
 // that the store's wipe spares). The file holds the record as one line of
 // compact ASCII JSON (every character outside U+0020..U+007E escaped) and a
 // line end; only the first line is read back. Numbers are written and read
-// without the locale; a float is widened to the double of its shortest text,
-// so it reads back as the same float. Main thread only.
+// without the locale; a float is stored as its exact double value (0.1f as
+// 0.10000000149011612), which reads back as the same float. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -50,8 +50,8 @@ TEST_F(RecordFileTest, ValuesRoundTripThroughTheFileOnOneAsciiLine) {
     record.SetInt("max", INT32_MAX, true);  // a key set twice is one entry
   }
   EXPECT_EQ(engine::ReadWholeFile(FileOf("rec")),
-            R"({"min":-2147483648,"max":2147483647,"tenth":0.1,"largest":3.4028235e+38,)"
-            R"("subnormal":1e-45,"text":"q\"b\\s\nl\u0001 \u00E9 \uD83D\uDE00",)"
+            R"({"min":-2147483648,"max":2147483647,"tenth":0.10000000149011612,"largest":3.4028234663852886e+38,)"
+            R"("subnormal":1.401298464324817e-45,"text":"q\"b\\s\nl\u0001 \u00E9 \uD83D\uDE00",)"
             R"("object":{"a":[1,true,null]},"array":[1.5,"x"],"bool":false,"null":null})"
             "\n");
   RecordFile again("rec");
@@ -69,6 +69,34 @@ TEST_F(RecordFileTest, ValuesRoundTripThroughTheFileOnOneAsciiLine) {
   EXPECT_EQ(again.GetFloat("max"), static_cast<float>(INT32_MAX));
   EXPECT_EQ(again.GetInt("tenth"), 0);
   EXPECT_EQ(again.GetData("absent"), nullptr);
+}
+
+// A float is stored as its exact double value: the data, the text and the
+// file show the widened number, and GetFloat gives the float back.
+TEST_F(RecordFileTest, AFloatIsStoredAsItsExactDoubleValue) {
+  const struct {
+    float value;
+    const char* text;  // GetString
+    const char* file;
+  } cases[] = {
+      {0.1f, "0.10000000149011612", "{\"f\":0.10000000149011612}\n"},
+      {6.8f, "6.800000190734863", "{\"f\":6.800000190734863}\n"},
+      {-2.5f, "-2.5", "{\"f\":-2.5}\n"},
+      {3.0e-39f, "3.000000645916e-39", "{\"f\":3.000000645916e-39}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    {
+      RecordFile record("floats");
+      record.SetFloat("f", c.value, true);
+      EXPECT_EQ(record.GetData("f")->AsDouble(), static_cast<double>(c.value));
+      EXPECT_EQ(record.GetString("f"), c.text);
+    }
+    EXPECT_EQ(engine::ReadWholeFile(FileOf("floats")), c.file);
+    RecordFile again("floats");
+    EXPECT_EQ(again.GetData("f")->AsDouble(), static_cast<double>(c.value));
+    EXPECT_EQ(again.GetFloat("f"), c.value);
+  }
 }
 
 TEST_F(RecordFileTest, LoadOfAMissingEmptyOrDamagedFileStartsEmpty) {
