@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 
 #include "launcher/FileMgr.h"
 #include "platform/engine/Errors.h"
@@ -123,12 +124,13 @@ engine::json::NodePtr Mended(const engine::json::NodePtr& node, int& mended) {
         members.emplace_back(good ? key : json::MendUtf8(key), Mended(value, mended));
       }
       if (mended == before) return node;
-      json::NodePtr object = std::make_shared<json::Node>(json::Node::Value(json::Node::Object()));
-      for (auto& [key, value] : members) {
-        if (keyMended && object->Has(key)) continue;
-        object->Set(key, std::move(value));
+      if (!keyMended) return std::make_shared<json::Node>(json::Node::Value(std::move(members)));
+      json::Node::Object unique;
+      std::unordered_set<std::string> seen;
+      for (auto& member : members) {
+        if (seen.insert(member.first).second) unique.push_back(std::move(member));
       }
-      return object;
+      return std::make_shared<json::Node>(json::Node::Value(std::move(unique)));
     }
     default: return node;
   }

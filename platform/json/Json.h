@@ -115,8 +115,9 @@ std::string WriteAscii(const NodePtr& node);
 // surrogate, nothing past U+10FFFF.
 bool IsUtf8(std::string_view text);
 // `text` with what is not UTF-8 replaced by U+FFFD: one for a whole sequence
-// whose value is out of bounds (a surrogate such as "\udc00" reads as), one
-// for each other stray byte.
+// whose value is out of bounds (an overlong form, or a surrogate, which is
+// what Parse makes of a lone escape such as "\udc00"), one for each other
+// stray byte.
 std::string MendUtf8(std::string_view text);
 
 // A value as its text: a string as it stands, any other value in its compact JSON form.
