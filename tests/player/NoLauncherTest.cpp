@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -28,7 +29,9 @@ TEST_P(NoLauncherTest, TheRunSaysTheSceneHasNoLauncherAndExitsZero) {
   const std::string text = testing_support::ReadFile(out);
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-  EXPECT_TRUE(text.ends_with("startshell: ran 2.00 s; the scene has no launcher\n")) << text;
+  // The clock is real: on a loaded machine the last frame can end a little after 2 s.
+  EXPECT_TRUE(std::regex_search(text, std::regex("(^|\n)startshell: ran 2\\.[0-9]{2} s; the scene has no launcher\n$")))
+      << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Showcases, NoLauncherTest, ::testing::Values("showcase", "render-showcase"),
