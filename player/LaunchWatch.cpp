@@ -74,6 +74,7 @@ CheckResult LaunchWatch::HandOverCause() const {
 }
 
 void LaunchWatch::NoteFrame(const Launcher::LauncherMain& launcher) {
+  report_.launcherSeen = true;
   if (report_.handOverStarted || report_.storeUpdateForced) return;
   const Launcher::FileMgr* server = launcher.ServerManifest();
   std::int32_t serverVersion = 0;
