@@ -1,7 +1,8 @@
 // bench_login_mask: the login result masked for the log (every member whose
 // key holds "token" written as "***") at 10,000 and 80,000 members, beside
 // parsing the same text and writing it back compact, the least work a
-// masking by the tree can do, in the same run. Trials of the two alternate.
+// masking by the tree can do, in the same run. Trials of the two alternate:
+// 7 at each size (--quick: 1).
 // Goals (printed, not enforced):
 //   - masking at most 2 x the baseline at 80,000 members: one pass over the
 //     tree, no look-up per member;
@@ -58,9 +59,10 @@ Row Measure(int members, int trials) {
 
 }  // namespace
 
-int main() {
-  const Row small = Measure(10000, 7);
-  const Row large = Measure(80000, 7);
+int main(int argc, char** argv) {
+  const int trials = argc > 1 && std::string(argv[1]) == "--quick" ? 1 : 7;
+  const Row small = Measure(10000, trials);
+  const Row large = Measure(80000, trials);
   const double ratio = large.mask / large.baseline;
   std::printf("mask / baseline at 80,000 members: %.2f (goal <= 2: %s)\n", ratio, bench::Verdict(ratio <= 2));
   const double growth = (large.mask / large.members) / (small.mask / small.members);
