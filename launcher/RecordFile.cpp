@@ -34,6 +34,28 @@ struct FileText {
   std::size_t size = 0;  // the file's size in bytes
 };
 
+// The first line of the file `fd` (without its line end), read in pieces up
+// to kLimit bytes; `total` counts the bytes read. Nothing once more came (a
+// file grown since its size was looked at). IoError for a failed read.
+std::optional<std::string> ReadFirstLineWithin(int fd, const std::string& path, std::size_t& total) {
+  std::string line;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw engine::IoError("RecordFile: [" + path + "] cannot read: " + std::strerror(errno));
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    if (total > kLimit) return std::nullopt;
+    const std::string_view chunk(buffer, static_cast<std::size_t>(got));
+    const std::size_t end = chunk.find('\n');
+    line.append(chunk.substr(0, end));
+    if (end != std::string_view::npos) break;
+  }
+  if (line.ends_with('\r')) line.pop_back();
+  return line;
+}
+
 // The file `relative` beneath `store`: its first line when it is a regular
 // file of at most kLimit bytes, opened without following a link (anywhere
 // beneath the store) and without waiting (a planted pipe). Anything else is
@@ -54,31 +76,16 @@ std::optional<FileText> ReadRecordFile(const std::string& store, const std::stri
     engine::Log("RecordFile: [" + path + "] is not a regular file; read as no record");
     return {};
   }
-  const auto tooLarge = [&](std::uintmax_t size) {
+  std::size_t total = 0;
+  std::optional<std::string> line;
+  if (static_cast<std::uintmax_t>(st.st_size) <= kLimit) line = ReadFirstLineWithin(fd.Get(), path, total);
+  if (!line) {
+    const std::uintmax_t size = std::max<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), total);
     engine::Log("RecordFile: [" + path + "] is larger than " + kLimitText + " (" + std::to_string(size) +
                 " bytes); not read, left as it is, and read as no record");
-    return std::optional<FileText>();
-  };
-  if (static_cast<std::uintmax_t>(st.st_size) > kLimit) return tooLarge(static_cast<std::uintmax_t>(st.st_size));
-  FileText text;
-  text.size = static_cast<std::size_t>(st.st_size);
-  char buffer[65536];
-  std::size_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw engine::IoError("RecordFile: [" + path + "] cannot read: " + std::strerror(errno));
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-    if (total > kLimit) return tooLarge(total);  // grown since
-    const std::string_view chunk(buffer, static_cast<std::size_t>(got));
-    const std::size_t end = chunk.find('\n');
-    text.firstLine.append(chunk.substr(0, end));
-    if (end != std::string_view::npos) break;
+    return {};
   }
-  text.size = std::max(text.size, total);
-  if (text.firstLine.ends_with('\r')) text.firstLine.pop_back();
-  return text;
+  return FileText{std::move(*line), std::max(static_cast<std::size_t>(st.st_size), total)};
 }
 
 // Moves the file that is not a record out of the way of the next save, to
@@ -94,9 +101,36 @@ void MoveAside(const std::string& store, const std::string& relative, const std:
   }
 }
 
+engine::json::NodePtr Mended(const engine::json::NodePtr& node, int& mended);
+
+// An object's members mended; a key that becomes equal to an earlier one is dropped.
+engine::json::NodePtr MendedObject(const engine::json::NodePtr& node, int& mended) {
+  namespace json = engine::json;
+  const int before = mended;
+  json::Node::Object members;
+  members.reserve(node->Members().size());
+  bool keyMended = false;
+  for (const auto& [key, value] : node->Members()) {
+    const bool good = json::IsUtf8(key);
+    if (!good) ++mended;
+    keyMended = keyMended || !good;
+    members.emplace_back(good ? key : json::MendUtf8(key), Mended(value, mended));
+  }
+  if (mended == before) return node;
+  if (keyMended) {
+    json::Node::Object unique;
+    std::unordered_set<std::string> seen;
+    for (auto& member : members) {
+      if (seen.insert(member.first).second) unique.push_back(std::move(member));
+    }
+    members = std::move(unique);
+  }
+  return std::make_shared<json::Node>(json::Node::Value(std::move(members)));
+}
+
 // `node` with every key and string that is not UTF-8 mended (MendUtf8), so
-// that a save writes what was read; `mended` counts them. A key that becomes
-// equal to an earlier one of its object is dropped.
+// that a save writes what was read; `mended` counts them. An unchanged tree
+// is the same node.
 engine::json::NodePtr Mended(const engine::json::NodePtr& node, int& mended) {
   namespace json = engine::json;
   switch (node->GetKind()) {
@@ -112,26 +146,7 @@ engine::json::NodePtr Mended(const engine::json::NodePtr& node, int& mended) {
       if (mended == before) return node;
       return std::make_shared<json::Node>(json::Node::Value(std::move(items)));
     }
-    case json::Kind::Object: {
-      const int before = mended;
-      json::Node::Object members;
-      members.reserve(node->Members().size());
-      bool keyMended = false;
-      for (const auto& [key, value] : node->Members()) {
-        const bool good = json::IsUtf8(key);
-        if (!good) ++mended;
-        keyMended = keyMended || !good;
-        members.emplace_back(good ? key : json::MendUtf8(key), Mended(value, mended));
-      }
-      if (mended == before) return node;
-      if (!keyMended) return std::make_shared<json::Node>(json::Node::Value(std::move(members)));
-      json::Node::Object unique;
-      std::unordered_set<std::string> seen;
-      for (auto& member : members) {
-        if (seen.insert(member.first).second) unique.push_back(std::move(member));
-      }
-      return std::make_shared<json::Node>(json::Node::Value(std::move(unique)));
-    }
+    case json::Kind::Object: return MendedObject(node, mended);
     default: return node;
   }
 }

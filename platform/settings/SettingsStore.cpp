@@ -9,11 +9,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "platform/engine/Application.h"
@@ -234,7 +234,8 @@ void SettingsStore::Save() {
   try {
     Execute(db.get(), path, kCreate);
     CheckShape(db.get(), path);
-    Execute(db.get(), path, dropSkipped ? "DELETE FROM settings" : (std::string("DELETE FROM settings WHERE ") + kReadable).c_str());
+    const std::string clear = std::string("DELETE FROM settings") + (dropSkipped ? "" : std::string(" WHERE ") + kReadable);
+    Execute(db.get(), path, clear.c_str());
     Statement insert = Prepare(db.get(), path, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
     for (const auto& [key, value] : values) {
       sqlite3_reset(insert.get());
