@@ -60,7 +60,8 @@ class CanvasQueue final : public EngineService {
     std::erase_if(watched_, [](const Entry& e) { return !e.graphic; });
     frame_.swap(marked_);
     marked_.clear();
-    std::sort(frame_.begin(), frame_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    const auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+    if (!std::is_sorted(frame_.begin(), frame_.end(), byOrder)) std::sort(frame_.begin(), frame_.end(), byOrder);
     running_ = true;
     limit_ = next_;  // graphics made from here on wait for the next frame
     current_ = 0;

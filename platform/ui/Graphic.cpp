@@ -74,17 +74,17 @@ Color32 Graphic::VertexColor() const {
 }
 
 int Graphic::RegisterDirtyCallback(Mark mark, Component& holder, std::function<void()> callback) {
-  callbacks_.push_back({nextCallback_, mark, &holder, std::move(callback)});
+  callbacks_.push_back(std::make_unique<DirtyCallback>(DirtyCallback{nextCallback_, mark, &holder, std::move(callback)}));
   return nextCallback_++;
 }
 
 void Graphic::UnregisterDirtyCallback(int id) {
   if (marking_ == 0) {
-    std::erase_if(callbacks_, [id](const DirtyCallback& c) { return c.id == id; });
+    std::erase_if(callbacks_, [id](const auto& c) { return c->id == id; });
     return;
   }
-  for (DirtyCallback& c : callbacks_) {
-    if (c.id == id && c.removedAt == 0) c.removedAt = markSerial_ + 1;
+  for (const auto& c : callbacks_) {
+    if (c->id == id && c->removedAt == 0) c->removedAt = markSerial_ + 1;
   }
 }
 
@@ -94,14 +94,14 @@ void Graphic::SetDirty(Mark mark) {
     if (!canvasQueued_) detail::QueueForCanvas(*this);
   }
   if (marking_ == 0) {
-    std::erase_if(callbacks_, [](const DirtyCallback& c) { return c.removedAt != 0 || !c.holder; });
+    std::erase_if(callbacks_, [](const auto& c) { return c->removedAt != 0 || !c->holder; });
   }
   // The callbacks there are now, in order; those registered meanwhile wait for the next mark.
   const std::uint64_t serial = ++markSerial_;
   const std::size_t count = callbacks_.size();
   ++marking_;
   for (std::size_t i = 0; i < count; ++i) {
-    const DirtyCallback& c = callbacks_[i];
+    const DirtyCallback& c = *callbacks_[i];
     if (c.mark != mark || (c.removedAt != 0 && c.removedAt <= serial)) continue;
     Component* holder = c.holder.Get();
     if (!holder) continue;

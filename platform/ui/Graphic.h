@@ -16,8 +16,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,8 +109,8 @@ class Graphic : public Behaviour {
   Color tint_;
   bool verticesDirty_ = true;
   int nextCallback_ = 1;
-  // A deque: a callback may register more while it runs, and what runs stays in place.
-  std::deque<DirtyCallback> callbacks_;
+  // Each in a place of its own: a callback may register more while it runs.
+  std::vector<std::unique_ptr<DirtyCallback>> callbacks_;
   int marking_ = 0;            // SetDirty calls running (callbacks may mark again)
   std::uint64_t markSerial_ = 0;
   std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
