@@ -57,6 +57,7 @@ class CanvasQueue final : public EngineService {
   };
 
   void Run() {
+    if (marked_.empty() && watched_.empty()) return;  // nothing marked, nothing to check
     std::erase_if(watched_, [](const Entry& e) { return !e.graphic; });
     frame_.swap(marked_);
     marked_.clear();
