@@ -25,8 +25,8 @@ class SceneObject;
 
 constexpr float kDragThreshold = 10.0f;
 
-// The base of every receiver below: making one starts this run's UI pointer
-// pass, which then runs every frame.
+// The base of every receiver below: making one while an engine runs starts
+// that run's UI pointer pass, which then runs every frame.
 class UiPointerReceiver {
  protected:
   UiPointerReceiver();
