@@ -1,24 +1,27 @@
 // IndexedList: an ordered list of weak handles whose members each keep their
 // index in it, so that a member leaves in constant time: its entry becomes a
 // hole, and the holes are closed (keeping the order) once they are half the
-// list.
+// list. Each entry may carry `Extra`, data of the list's own about the member.
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Ref.h"
 
 namespace engine {
 
-template <class T>
+struct NoExtra {};
+
+template <class T, class Extra = NoExtra>
 class IndexedList {
  public:
   // Adds `item` last; `slot` (a field of the item) holds its index from now on.
-  void Add(T& item, std::size_t& slot) {
+  void Add(T& item, std::size_t& slot, Extra extra = {}) {
     if (holes_ * 2 > entries_.size()) Compact();
     slot = entries_.size();
-    entries_.push_back({Ref<T>(item), &slot});
+    entries_.push_back({Ref<T>(item), &slot, std::move(extra)});
   }
   // Takes `item`, found at `slot`, out of the list.
   void Remove(const T& item, std::size_t slot) {
@@ -43,6 +46,15 @@ class IndexedList {
       if (T* item = e.ref.Get()) visit(*item);
     }
   }
+  // Calls `visit(handle, extra)` for each member that was not taken out, in
+  // order, without looking the handle up; `visit` must not add or remove members.
+  template <class Fn>
+  void ForEachEntry(Fn&& visit) {
+    if (holes_ * 2 > entries_.size()) Compact();
+    for (Entry& e : entries_) {
+      if (e.ref.Id() != 0) visit(std::as_const(e.ref), e.extra);
+    }
+  }
   std::vector<T*> Live() {
     std::vector<T*> live;
     CollectLive(live);
@@ -53,6 +65,7 @@ class IndexedList {
   struct Entry {
     Ref<T> ref;
     std::size_t* slot;  // written only while `ref` finds its item
+    Extra extra;
   };
   void Compact() {
     std::size_t kept = 0;
