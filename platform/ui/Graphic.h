@@ -28,8 +28,6 @@
 
 namespace engine {
 
-class RectLayout;
-
 namespace detail {
 class CanvasQueue;
 class UiPointerList;
@@ -118,7 +116,6 @@ class Graphic : public Behaviour {
   bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
   std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
   bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
-  Ref<RectLayout> layoutSeen_;     // its object's layout, as the UI pointer pass last found it
   std::vector<CanvasVertex> built_;
   VertexStream stream_;
 };

@@ -64,12 +64,14 @@ class UiPointerList {
     static std::uint64_t serials = 0;  // one count for the process: a layout's memo never meets an old serial
     const std::uint64_t serial = ++serials;
     hits_.clear();
-    Graphics().ForEach([&](Graphic& graphic) {
-      // The rectangle first: most graphics are not under the pointer.
-      const RectLayout* layout = LayoutOf(graphic);
-      if (!layout || !layout->CanvasRectOnce(serial).Contains(point) || !graphic.IsLive()) return;
-      if (graphic.graphicBefore_ && graphic.Owner().Get<Graphic>() != &graphic) return;
-      hits_.push_back(&graphic.Owner());
+    Graphics().ForEachEntry([&](const Ref<Graphic>& ref, Seen& seen) {
+      // The rectangle first, without the graphic: most graphics are not under the pointer.
+      const RectLayout* layout = LayoutOf(ref, seen);
+      if (!layout || !layout->CanvasRectOnce(serial).Contains(point)) return;
+      Graphic* graphic = ref.Get();
+      if (!graphic || !graphic->IsLive()) return;
+      if (graphic->graphicBefore_ && graphic->Owner().Get<Graphic>() != graphic) return;
+      hits_.push_back(&graphic->Owner());
     });
     if (hits_.size() > kPairwiseHits) return LastInSceneOrder();
     SceneObject* top = nullptr;
@@ -80,19 +82,25 @@ class UiPointerList {
   }
 
  private:
-  static IndexedList<Graphic>& Graphics() {
-    static IndexedList<Graphic> graphics;
+  // What the list keeps of each graphic: its object's layout, as last found.
+  struct Seen {
+    Ref<RectLayout> layout;
+  };
+  static IndexedList<Graphic, Seen>& Graphics() {
+    static IndexedList<Graphic, Seen> graphics;
     return graphics;
   }
 
   // Beyond this many hits one walk over the scene orders them.
   static constexpr std::size_t kPairwiseHits = 16;
 
-  static const RectLayout* LayoutOf(Graphic& graphic) {
-    // The first layout of an object stays first until it is destroyed.
-    if (const RectLayout* seen = graphic.layoutSeen_.Get(); seen && !seen->IsDestroyed()) return seen;
-    RectLayout* found = graphic.Owner().Get<RectLayout>();
-    graphic.layoutSeen_ = found;
+  // The graphic's object's layout (the first layout of an object stays
+  // first until it is destroyed).
+  static const RectLayout* LayoutOf(const Ref<Graphic>& ref, Seen& seen) {
+    if (const RectLayout* layout = seen.layout.Get(); layout && !layout->IsDestroyed()) return layout;
+    Graphic* graphic = ref.Get();
+    RectLayout* found = graphic ? graphic->Owner().Get<RectLayout>() : nullptr;
+    seen.layout = found;
     return found;
   }
 
