@@ -37,15 +37,6 @@ class IndexedList {
       if (T* item = e.ref.Get(); item && item->IsLive()) live.push_back(item);
     }
   }
-  // Calls `visit(item)` for each member whose target exists, in order;
-  // `visit` must not add or remove members.
-  template <class Fn>
-  void ForEach(Fn&& visit) {
-    if (holes_ * 2 > entries_.size()) Compact();
-    for (const Entry& e : entries_) {
-      if (T* item = e.ref.Get()) visit(*item);
-    }
-  }
   // Calls `visit(handle, extra)` for each member that was not taken out, in
   // order, without looking the handle up; `visit` must not add or remove members.
   template <class Fn>
