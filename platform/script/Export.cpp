@@ -13,21 +13,6 @@
 namespace engine::script::detail {
 namespace {
 
-const char kHostValueKey = 0;  // its address marks the binding's userdata metatables
-const char kExportCoreKey = 0;      // registry key of the VmCore for the export's C functions
-
-std::string MetatableName(std::string_view type) { return "host:" + std::string(type); }
-
-// The VmCore, once ExportEntry recorded it (before that: nullptr).
-VmCore* FindCore(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
-  auto* core = static_cast<VmCore*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return core;
-}
-
-VmCore& CoreOf(lua_State* L) { return *FindCore(L); }
-
 bool IsBlackListed(const std::vector<const BindingList*>& lists, const std::string& type, const HostMember& m) {
   for (const BindingList* list : lists) {
     for (const BlackListEntry& e : list->blackList) {
@@ -65,34 +50,71 @@ ExportedMember* AddMember(ExportState& state, const std::vector<const BindingLis
 
 // Lua side ---------------------------------------------------------------------
 
-ScriptValue* ValueAt(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  lua_rawgetp(L, -1, &kHostValueKey);
-  const bool ours = lua_toboolean(L, -1);
-  lua_pop(L, 2);
-  return ours ? static_cast<ScriptValue*>(lua_touserdata(L, index)) : nullptr;
+const char kHostTag = 0;  // its address opens every host value's userdata
+
+// The userdata of a host value. Only the host writes a userdata's memory, so a
+// userdata of this size that starts with the tag is one the host made,
+// whatever metatable a script has given it.
+struct HostSlot {
+  const void* tag;
+  ScriptValue value;
+};
+
+HostSlot* SlotAt(lua_State* L, int index) noexcept {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(HostSlot)) return nullptr;
+  auto* slot = static_cast<HostSlot*>(lua_touserdata(L, index));
+  return slot->tag == &kHostTag ? slot : nullptr;
 }
 
+const ScriptValue* ValueAt(lua_State* L, int index) noexcept {
+  const HostSlot* slot = SlotAt(L, index);
+  return slot ? &slot->value : nullptr;
+}
+
+// __gc; the tag goes with the value, so a second call (or one on a forged
+// value) does nothing.
 int CollectValue(lua_State* L) {
-  if (ScriptValue* value = ValueAt(L, 1)) value->~ScriptValue();
+  if (HostSlot* slot = SlotAt(L, 1)) {
+    slot->value.~ScriptValue();
+    slot->tag = nullptr;
+  }
   return 0;
 }
 
-std::string_view TypeOf(const ScriptValue& v) {
-  if (const auto* h = std::get_if<HostHandle>(&v)) return h->type;
-  if (const auto* b = std::get_if<HostBox>(&v)) return b->type;
-  return {};
+const TypeName* TypeOf(const ScriptValue& v) {
+  if (const auto* h = std::get_if<HostHandle>(&v)) return &h->type;
+  if (const auto* b = std::get_if<HostBox>(&v)) return &b->type;
+  return nullptr;
 }
 
-bool Exported(const VmCore* core, const ScriptValue& v) {
-  if (!core || !core->exports) return false;
+// The registry reference of the metatable for `v`, or LUA_NOREF when the VM
+// did not export its type.
+int MetatableOf(const VmCore& core, const ScriptValue& v) {
+  if (!core.exports) return LUA_NOREF;
   if (const auto* f = std::get_if<std::shared_ptr<HostFunction>>(&v)) {
-    return *f && core->exports->callbacks.contains((*f)->type);
+    return *f && core.exports->callbacks.contains((*f)->type) ? core.exports->functionMetatable : LUA_NOREF;
   }
-  return core->exports->types.contains(TypeOf(v));
+  const TypeName* type = TypeOf(v);
+  if (!type) return LUA_NOREF;
+  const auto it = core.exports->byName.find(&type->Text());
+  return it == core.exports->byName.end() ? LUA_NOREF : it->second->metatable;
 }
 
-void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
+// A host value's userdata: made, the value moved or copied in, then its metatable.
+template <class V>
+void PushHostValue(lua_State* L, int metatable, V&& v) {
+  void* memory = lua_newuserdatauv(L, sizeof(HostSlot), 0);
+  new (memory) HostSlot{&kHostTag, std::forward<V>(v)};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_setmetatable(L, -2);
+  } else {
+    lua_pop(L, 1);
+  }
+}
+
+template <class V>
+void PushValue(lua_State* L, const VmCore& core, V&& v) {
   switch (v.index()) {
     case 1: lua_pushboolean(L, std::get<bool>(v)); return;
     case 2: {
@@ -116,11 +138,8 @@ void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
     case 4:
     case 5:
     case 6:
-      if (Exported(core, v)) {
-        void* memory = lua_newuserdatauv(L, sizeof(ScriptValue), 0);
-        const std::string meta = v.index() == 6 ? MetatableName("function") : MetatableName(TypeOf(v));
-        luaL_setmetatable(L, meta.c_str());
-        new (memory) ScriptValue(v);
+      if (const int metatable = MetatableOf(core, v); metatable != LUA_NOREF) {
+        PushHostValue(L, metatable, std::forward<V>(v));
         return;
       }
       break;
@@ -129,126 +148,236 @@ void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
   lua_pushnil(L);  // nil, and values of types the VM did not export
 }
 
-void PushResults(lua_State* L, VmCore& core, int& count) {
-  ScriptValues& results = core.exports->results;
-  count = static_cast<int>(results.size());
-  luaL_checkstack(L, count, "too many results");
-  for (const ScriptValue& v : results) PushValue(L, &core, v);
+constexpr int kInlineArguments = 8;
+
+// One host call from Lua: its arguments, its result or its error. It lives on
+// the C++ stack of the dispatching function, so no other call reaches it.
+class CallFrame {
+ public:
+  CallFrame() = default;
+  ~CallFrame() {
+    for (int i = 0; i < inlineCount_; ++i) Inline()[i].~ScriptValue();
+  }
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+  // Reads the arguments from `first` to the top of the stack.
+  void ReadArguments(lua_State* L, VmCore& core, int first) {
+    const int count = lua_gettop(L) - first + 1;
+    if (count <= 0) return;
+    if (count <= kInlineArguments) {
+      for (int i = 0; i < count; ++i) {
+        new (Inline() + i) ScriptValue(ReadValue(L, core, first + i));
+        ++inlineCount_;
+      }
+      return;
+    }
+    more_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) more_.push_back(ReadValue(L, core, first + i));
+  }
+  ScriptArgs Arguments() const {
+    if (!more_.empty()) return more_;
+    return {Inline(), static_cast<std::size_t>(inlineCount_)};
+  }
+  void Fail(std::string_view context, std::string_view what) noexcept {
+    try {
+      error.assign(context).append(": ").append(what);
+    } catch (...) {
+      error.clear();
+    }
+  }
+
+  // Pushes the result and returns the number of results, or pushes the error
+  // text and returns -1.
+  int Push(lua_State* L, const VmCore& core) {
+    if (!ok) {
+      lua_pushlstring(L, error.data(), error.size());
+      return -1;
+    }
+    if (!result.HasValue()) return 0;
+    PushValue(L, core, std::move(result.Value()));
+    return 1;
+  }
+
+  bool ok = false;
+  ScriptResult result;
+  std::string error;
+
+ private:
+  ScriptValue* Inline() { return std::launder(reinterpret_cast<ScriptValue*>(inline_)); }
+  const ScriptValue* Inline() const { return std::launder(reinterpret_cast<const ScriptValue*>(inline_)); }
+
+  alignas(ScriptValue) unsigned char inline_[kInlineArguments * sizeof(ScriptValue)];
+  int inlineCount_ = 0;
+  std::vector<ScriptValue> more_;
+};
+
+// The entry at the integer upvalue `upvalue`, or nullptr when a script put
+// something else there.
+template <class T>
+T* EntryAt(lua_State* L, int upvalue, const std::vector<T*>& entries) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, lua_upvalueindex(upvalue), &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= entries.size()) return nullptr;
+  return entries[static_cast<std::size_t>(i)];
 }
 
-void ClearResults(ExportState& state) noexcept { state.results.clear(); }
+const ExportedMember* MemberAt(lua_State* L, const ExportState& state) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, lua_upvalueindex(1), &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= state.members.size()) return nullptr;
+  return state.members[static_cast<std::size_t>(i)].get();
+}
 
-// Calls the first overload that takes the arguments; false with the error kept.
-bool RunMember(lua_State* L, VmCore& core, const ExportedMember& member, int first) noexcept {
-  ExportState& state = *core.exports;
+// Calls the first overload that takes the arguments.
+void RunMember(lua_State* L, VmCore& core, const ExportedMember* member, CallFrame& frame) noexcept {
+  if (!member) {
+    frame.Fail("LUA", "not an exported member");
+    return;
+  }
   try {
-    ScriptValues args;
-    for (int i = first; i <= lua_gettop(L); ++i) args.push_back(ReadValue(L, core, i));
+    frame.ReadArguments(L, core, 1);
+    const ScriptArgs args = frame.Arguments();
     std::string mismatch;
-    for (const HostMember* overload : member.overloads) {
+    for (const HostMember* overload : member->overloads) {
       try {
-        state.results = overload->call(args);
-        return true;
+        frame.result = overload->call(args);
+        frame.ok = true;
+        return;
       } catch (const ArgumentMismatch& e) {
         mismatch = e.what();
       }
     }
-    state.error = member.typeName + "." + member.name + ": " + mismatch;
+    frame.Fail(member->typeName + "." + member->name, mismatch);
   } catch (const std::exception& e) {
-    state.error = member.typeName + "." + member.name + ": " + e.what();
+    frame.Fail(member->typeName + "." + member->name, e.what());
   } catch (...) {
-    state.error = member.typeName + "." + member.name + ": unknown exception";
+    frame.Fail(member->typeName + "." + member->name, "unknown exception");
   }
-  return false;
 }
 
-int RaiseError(lua_State* L, VmCore& core) {
-  lua_pushlstring(L, core.exports->error.data(), core.exports->error.size());
-  return lua_error(L);
-}
-
-int Finish(lua_State* L, VmCore& core, bool ok) {
-  if (!ok) return RaiseError(L, core);
-  int count = 0;
-  PushResults(L, core, count);
-  ClearResults(*core.exports);
-  return count;
-}
-
-// Upvalue 1: the ExportedMember.
+// Upvalue 1: the member's number.
 int Dispatch(lua_State* L) {
   VmCore& core = CoreOf(L);
-  const auto* member = static_cast<const ExportedMember*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunMember(L, core, *member, 1));
-}
-
-bool RunField(lua_State* L, VmCore& core, const ExportedType& type, bool set) noexcept {
-  ExportState& state = *core.exports;
-  try {
-    const ScriptValue self = ReadValue(L, core, 1);
-    std::size_t size = 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &size) : nullptr;
-    const std::string name = key ? std::string(key, size) : std::string("?");
-    auto it = type.fields.find(name);
-    if (it == type.fields.end() || (set && !it->second->set)) {
-      state.error = type.type->fullName + ": no " + (set ? "writable " : "") + "field \"" + name + "\"";
-      return false;
-    }
-    if (set) {
-      it->second->set(self, ReadValue(L, core, 3));
-      state.results.clear();
-    } else {
-      state.results = {it->second->get(self)};
-    }
-    return true;
-  } catch (const std::exception& e) {
-    state.error = type.type->fullName + ": " + e.what();
+  int count = 0;
+  {
+    CallFrame frame;
+    RunMember(L, core, MemberAt(L, *core.exports), frame);
+    count = frame.Push(L, core);
   }
-  return false;
+  return count < 0 ? lua_error(L) : count;
 }
 
-// __index, upvalues: the ExportedType and the table of method closures.
-int Index(lua_State* L) {
+// The field numbered at index -1 of the stack (from the look-up table), or nullptr.
+const HostField* FieldAt(lua_State* L, const ExportedType& type) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, -1, &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= type.fieldList.size()) return nullptr;
+  return type.fieldList[static_cast<std::size_t>(i)];
+}
+
+std::string_view KeyText(lua_State* L) {
+  std::size_t size = 0;
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &size) : nullptr;
+  return key ? std::string_view(key, size) : std::string_view("?");
+}
+
+void RunField(lua_State* L, VmCore& core, const ExportedType& type, const HostField* field, bool set,
+              CallFrame& frame) noexcept {
+  try {
+    if (!field || (set && !field->set)) {
+      frame.Fail(type.type->fullName,
+                 std::string("no ") + (set ? "writable " : "") + "field \"" + std::string(KeyText(L)) + "\"");
+      return;
+    }
+    const ScriptValue self = ReadValue(L, core, 1);
+    if (set) {
+      field->set(self, ReadValue(L, core, 3));
+    } else {
+      frame.result = field->get(self);
+    }
+    frame.ok = true;
+  } catch (const std::exception& e) {
+    frame.Fail(type.type->fullName, e.what());
+  }
+}
+
+// The look-up table at upvalue 2 holds the methods (closures) and the fields
+// (their numbers); the key's entry is left on the stack.
+int LookUp(lua_State* L) {
+  if (lua_type(L, lua_upvalueindex(2)) != LUA_TTABLE) {
+    lua_pushnil(L);
+    return LUA_TNIL;
+  }
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return 1;
-  lua_pop(L, 1);
+  return lua_rawget(L, lua_upvalueindex(2));
+}
+
+int FieldCall(lua_State* L, bool set) {
   VmCore& core = CoreOf(L);
-  const auto* type = static_cast<const ExportedType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunField(L, core, *type, false));
+  const ExportedType* type = EntryAt(L, 1, core.exports->typeList);
+  if (!type) return luaL_error(L, "LUA: not an exported type");
+  int count = 0;
+  {
+    CallFrame frame;
+    RunField(L, core, *type, FieldAt(L, *type), set, frame);
+    count = frame.Push(L, core);
+  }
+  return count < 0 ? lua_error(L) : count;
+}
+
+// __index and __newindex; upvalues: the type's number and the look-up table.
+int Index(lua_State* L) {
+  const int kind = LookUp(L);
+  if (kind != LUA_TNUMBER && kind != LUA_TNIL) return 1;  // a method
+  return FieldCall(L, false);
 }
 
 int NewIndex(lua_State* L) {
-  VmCore& core = CoreOf(L);
-  const auto* type = static_cast<const ExportedType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunField(L, core, *type, true));
+  LookUp(L);
+  return FieldCall(L, true);
 }
 
-bool RunHostFunction(lua_State* L, VmCore& core) noexcept {
-  ExportState& state = *core.exports;
+void RunHostFunction(lua_State* L, VmCore& core, CallFrame& frame, ScriptValues& results) noexcept {
   try {
     const ScriptValue* self = ValueAt(L, 1);
     const auto* fn = self ? std::get_if<std::shared_ptr<HostFunction>>(self) : nullptr;
     if (!fn || !*fn || !(*fn)->call) {
-      state.error = "LUA: not a host callback";
-      return false;
+      frame.error = "LUA: not a host callback";
+      return;
     }
-    ScriptValues args;
-    for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(ReadValue(L, core, i));
-    state.results = (*fn)->call(args);
-    return true;
+    const std::shared_ptr<HostFunction> kept = *fn;  // the userdata's value may be finalised meanwhile
+    frame.ReadArguments(L, core, 2);
+    results = kept->call(frame.Arguments());
+    frame.ok = true;
   } catch (const std::exception& e) {
-    state.error = std::string("host callback: ") + e.what();
+    frame.Fail("host callback", e.what());
   }
-  return false;
 }
 
+// __call of host callbacks.
 int CallHostFunction(lua_State* L) {
   VmCore& core = CoreOf(L);
-  return Finish(L, core, RunHostFunction(L, core));
+  int count = 0;
+  {
+    CallFrame frame;
+    ScriptValues results;
+    RunHostFunction(L, core, frame, results);
+    if (frame.ok && !lua_checkstack(L, static_cast<int>(results.size()))) {
+      frame.ok = false;
+      frame.Fail("host callback", "too many results");
+    }
+    count = frame.Push(L, core);
+    if (count >= 0) {
+      for (ScriptValue& v : results) PushValue(L, core, std::move(v));
+      count = static_cast<int>(results.size());
+    }
+  }
+  return count < 0 ? lua_error(L) : count;
 }
 
-void PushMember(lua_State* L, ExportedMember* member) {
-  lua_pushlightuserdata(L, member);
+void PushMember(lua_State* L, std::size_t number) {
+  lua_pushinteger(L, static_cast<lua_Integer>(number));
   lua_pushcclosure(L, Dispatch, 1);
 }
 
@@ -275,41 +404,61 @@ bool BelongsTo(const std::vector<HostMember>& group, const HostMember* member) {
   return !group.empty() && member >= group.data() && member < group.data() + group.size();
 }
 
-void MarkHostMetatable(lua_State* L) {
-  lua_pushboolean(L, 1);
-  lua_rawsetp(L, -2, &kHostValueKey);
+// A new metatable for host values (left on the stack), its registry reference in `ref`.
+void NewHostMetatable(lua_State* L, const std::string& name, int& ref) {
+  lua_newtable(L);
   lua_pushcfunction(L, CollectValue);
   lua_setfield(L, -2, "__gc");
+  lua_pushlstring(L, name.data(), name.size());
+  lua_setfield(L, -2, "__name");
+  // Scripts neither read nor replace it (getmetatable gives the type's name).
+  lua_pushlstring(L, name.data(), name.size());
+  lua_setfield(L, -2, "__metatable");
+  lua_pushvalue(L, -1);
+  ref = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void ExportType(lua_State* L, ExportedType& exported, ExportState& state) {
+std::size_t NumberOf(const ExportState& state, const ExportedMember* member) {
+  for (std::size_t i = 0; i < state.members.size(); ++i) {
+    if (state.members[i].get() == member) return i;
+  }
+  return state.members.size();  // not reached: every method is one of the members
+}
+
+void ExportType(lua_State* L, ExportedType& exported, std::size_t typeNumber, ExportState& state) {
   const HostType& type = *exported.type;
   PushTablePath(L, type.fullName);
-  for (const auto& member : state.members) {
-    if (member->typeName != type.fullName) continue;
-    const HostMember* first = member->overloads.front();
+  for (std::size_t i = 0; i < state.members.size(); ++i) {
+    const ExportedMember& member = *state.members[i];
+    if (member.typeName != type.fullName) continue;
+    const HostMember* first = member.overloads.front();
     if (!BelongsTo(type.constructors, first) && !BelongsTo(type.statics, first)) continue;
-    PushMember(L, member.get());
-    lua_setfield(L, -2, member->name.c_str());
+    PushMember(L, i);
+    lua_setfield(L, -2, member.name.c_str());
   }
   lua_pop(L, 1);
-  const std::string meta = MetatableName(type.fullName);
-  luaL_newmetatable(L, meta.c_str());
-  MarkHostMetatable(L);
-  lua_pushlightuserdata(L, &exported);
+  NewHostMetatable(L, type.fullName, exported.metatable);
+  // The look-up table: methods as closures, fields as their numbers (a method
+  // of a name hides a field of it, as before).
   lua_newtable(L);
+  exported.fieldList.clear();
+  for (auto& [name, field] : exported.fields) {
+    lua_pushinteger(L, static_cast<lua_Integer>(exported.fieldList.size()));
+    lua_setfield(L, -2, name.c_str());
+    exported.fieldList.push_back(field);
+  }
   for (auto& [name, member] : exported.methods) {
-    PushMember(L, member);
+    PushMember(L, NumberOf(state, member));
     lua_setfield(L, -2, name.c_str());
   }
-  lua_pushcclosure(L, Index, 2);
-  lua_setfield(L, -2, "__index");
-  lua_pushlightuserdata(L, &exported);
-  lua_pushcclosure(L, NewIndex, 1);
-  lua_setfield(L, -2, "__newindex");
-  lua_pushstring(L, type.fullName.c_str());
-  lua_setfield(L, -2, "__name");
-  lua_pop(L, 1);
+  const std::pair<const char*, lua_CFunction> accessors[] = {{"__index", Index}, {"__newindex", NewIndex}};
+  for (const auto& [name, accessor] : accessors) {
+    lua_pushinteger(L, static_cast<lua_Integer>(typeNumber));
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, accessor, 2);
+    lua_setfield(L, -3, name);
+  }
+  lua_pop(L, 2);
 }
 
 // A derived type's instances also have its exported bases' fields and methods
@@ -364,20 +513,24 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
 
 int ExportEntry(lua_State* L) {
   auto* core = static_cast<VmCore*>(lua_touserdata(L, 1));
-  lua_pushlightuserdata(L, core);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
-  luaL_newmetatable(L, MetatableName("function").c_str());
-  MarkHostMetatable(L);
+  ExportState& state = *core->exports;
+  NewHostMetatable(L, "function", state.functionMetatable);
   lua_pushcfunction(L, CallHostFunction);
   lua_setfield(L, -2, "__call");
   lua_pop(L, 1);
-  for (auto& [name, exported] : core->exports->types) ExportType(L, exported, *core->exports);
+  state.typeList.clear();
+  state.byName.clear();
+  for (auto& [name, exported] : state.types) {
+    state.typeList.push_back(&exported);
+    state.byName[&TypeName(name).Text()] = &exported;
+  }
+  for (std::size_t i = 0; i < state.typeList.size(); ++i) ExportType(L, *state.typeList[i], i, state);
   return 0;
 }
 
 int PushValuesEntry(lua_State* L) {
   const auto* values = static_cast<const ScriptValues*>(lua_touserdata(L, 1));
-  const VmCore* core = FindCore(L);
+  const VmCore& core = CoreOf(L);
   luaL_checkstack(L, static_cast<int>(values->size()), "too many arguments");
   for (const ScriptValue& v : *values) PushValue(L, core, v);
   return static_cast<int>(values->size());

@@ -5,9 +5,11 @@
 // stay out. A listed name with no registered type is skipped.
 //
 // A member's function gets the Lua arguments (for a method or field, the
-// instance first) and returns its results; it throws engine::ArgumentError
-// for arguments it cannot take, which reaches Lua as an error. Of several
-// overloads of one name, the first that accepts the arguments is called.
+// instance first) and returns nothing or one value; it throws
+// engine::ArgumentError for arguments it cannot take, which reaches Lua as an
+// error. Of several overloads of one name, the first that accepts the
+// arguments is called. The arguments live as long as the call: a member that
+// keeps one keeps a copy.
 #pragma once
 
 #include <functional>
@@ -22,7 +24,7 @@
 
 namespace engine::script {
 
-using MemberCall = std::function<ScriptValues(const ScriptValues& args)>;
+using MemberCall = std::function<ScriptResult(ScriptArgs args)>;
 
 // Thrown by an overload that does not take these arguments: the next one is tried.
 class ArgumentMismatch : public ArgumentError {
@@ -87,22 +89,21 @@ class HostTypes {
 
 // Argument helpers for member functions: ArgumentMismatch when the argument
 // is missing or of another kind.
-double NumberArg(const ScriptValues& args, std::size_t index);
-std::string TextArg(const ScriptValues& args, std::size_t index);
-bool BoolArg(const ScriptValues& args, std::size_t index);
+double NumberArg(ScriptArgs args, std::size_t index);
+std::string TextArg(ScriptArgs args, std::size_t index);
+bool BoolArg(ScriptArgs args, std::size_t index);
+[[noreturn]] void ThrowNotA(std::size_t index, std::string_view type);
 // The boxed value of host type `type` (the instance of a method at index 0).
 template <class T>
-T& BoxArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+T& BoxArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
-  if (!box || box->type != type) {
-    throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not a " + std::string(type));
-  }
+  if (!box || box->type.Text() != type) ThrowNotA(index, type);
   return *static_cast<T*>(box->value.get());
 }
 // The live target of a weak handle of `type` or a type derived from it;
 // ArgumentError once it was destroyed.
-Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type);
+Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type);
 // A Lua function passed where the callback type `type` is expected.
-std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type);
+std::shared_ptr<LuaCallback> CallbackArg(ScriptArgs args, std::size_t index, std::string_view type);
 
 }  // namespace engine::script

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,15 +20,32 @@ namespace engine::script {
 class LuaCallback;
 struct HostFunction;
 
+// A host type's full name, kept once per process: a copy is a pointer and
+// two names are equal when they are the same text. Making one from a text
+// looks the text up (interning it the first time).
+class TypeName {
+ public:
+  TypeName();  // the empty name
+  TypeName(std::string_view text);
+  TypeName(const char* text) : TypeName(std::string_view(text)) {}
+  TypeName(const std::string& text) : TypeName(std::string_view(text)) {}
+
+  const std::string& Text() const noexcept { return *text_; }
+  bool operator==(const TypeName& other) const noexcept { return text_ == other.text_; }
+
+ private:
+  const std::string* text_;
+};
+
 // A scene object or component, held weakly.
 struct HostHandle {
-  std::string type;  // the exported type's full name
+  TypeName type;  // the exported type's full name
   ObjectId id = 0;
 };
 
 // An instance of a host value type; Lua and the host share it.
 struct HostBox {
-  std::string type;
+  TypeName type;
   std::shared_ptr<void> value;
 };
 
@@ -40,16 +58,51 @@ struct ScriptValue
   using variant::variant;
 };
 
+// The arguments of one host call: a view of values that live as long as the call.
+class ScriptArgs {
+ public:
+  ScriptArgs() noexcept = default;
+  ScriptArgs(const ScriptValues& values) noexcept : data_(values.data()), size_(values.size()) {}
+  ScriptArgs(const ScriptValue& one) noexcept : data_(&one), size_(1) {}
+  ScriptArgs(const ScriptValue* data, std::size_t size) noexcept : data_(data), size_(size) {}
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  const ScriptValue& operator[](std::size_t index) const noexcept { return data_[index]; }
+  const ScriptValue* begin() const noexcept { return data_; }
+  const ScriptValue* end() const noexcept { return data_ + size_; }
+
+ private:
+  const ScriptValue* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// What a host member returns to Lua: nothing (`{}`), or one value (`{value}`,
+// which may be nil: `{ScriptValue{}}`).
+class ScriptResult {
+ public:
+  ScriptResult() = default;
+  ScriptResult(ScriptValue value) : value_(std::move(value)), has_(true) {}
+
+  bool HasValue() const noexcept { return has_; }
+  ScriptValue& Value() noexcept { return value_; }
+  const ScriptValue& Value() const noexcept { return value_; }
+
+ private:
+  ScriptValue value_;
+  bool has_ = false;
+};
+
 // A host callback of an exported callback type, which Lua may call.
 struct HostFunction {
   std::string type;  // the callback type's full name
-  std::function<ScriptValues(const ScriptValues&)> call;
+  std::function<ScriptValues(ScriptArgs)> call;
 };
 
 // Boxes a copy of `value` as the host value type `type`.
 template <class T>
-ScriptValue Box(std::string type, T value) {
-  return HostBox{std::move(type), std::make_shared<T>(std::move(value))};
+ScriptValue Box(TypeName type, T value) {
+  return HostBox{type, std::make_shared<T>(std::move(value))};
 }
 
 }  // namespace engine::script
