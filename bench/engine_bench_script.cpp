@@ -5,9 +5,10 @@
 // read and `enabled` on a component handle.
 #include <lua.hpp>
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/EngineBench.h"
 #include "launcher/LuaBindingLists.h"
 #include "launcher/LuaLoader.h"
@@ -150,11 +151,22 @@ void RunScriptBenches(const EngineOptions& options) {
                             {"engine.Vector3 field read (v.y)", "exported_field", "hand_field"},
                             {"enabled on a component handle", "exported_enabled", "hand_enabled"}};
   const std::string count = std::to_string(calls);
+  const auto collect = vm.GetGlobalFunction("collectgarbage");
   for (const Figure& figure : figures) {
     const auto exported = vm.GetGlobalFunction(figure.exported);
     const auto hand = vm.GetGlobalFunction(figure.hand);
+    // Each trial starts on a collected heap (untimed), so that neither side
+    // pays for the other's garbage; its own garbage is collected as it runs.
     const auto time = [&](const engine::script::LuaFunction& fn) {
-      return NanosPerObject(calls, rounds, [&] { vm.Call(fn, count); });
+      vm.Call(fn, count);
+      double nanos = 0;
+      for (int round = 0; round < rounds; ++round) {
+        vm.Call(*collect);
+        const auto start = Clock::now();
+        vm.Call(fn, count);
+        nanos += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+      }
+      return nanos / (static_cast<double>(calls) * rounds);
     };
     PrintRatio(figure.label, Interleave(options.trials, [&] { return time(*exported); }, [&] { return time(*hand); }),
                1.5);

@@ -38,7 +38,7 @@ const TypeName kSceneObject("engine.SceneObject");
 
 // A float field of the boxed value type V.
 template <class V>
-HostField FloatField(std::string type, std::string name, float V::*member) {
+HostField FloatField(TypeName type, std::string name, float V::*member) {
   return {name,
           [type, member](const ScriptValue& self) -> ScriptValue {
             return static_cast<double>(BoxArg<V>({self}, 0, type).*member);
@@ -55,24 +55,24 @@ void RegisterVectors() {
   v2.constructors = {{"new", {"float", "float"}, [](ScriptArgs a) -> ScriptResult {
                         return {engine::script::Box(kVector2, engine::Vector2{Arg(a, 0), Arg(a, 1)})};
                       }}};
-  v2.fields = {FloatField("engine.Vector2", "x", &engine::Vector2::x),
-               FloatField("engine.Vector2", "y", &engine::Vector2::y)};
+  v2.fields = {FloatField(kVector2, "x", &engine::Vector2::x),
+               FloatField(kVector2, "y", &engine::Vector2::y)};
   HostTypes::Register(std::move(v2));
 
   HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}, {}};
   v3.constructors = {{"new", {"float", "float", "float"}, [](ScriptArgs a) -> ScriptResult {
                         return {engine::script::Box(kVector3, engine::Vector3{Arg(a, 0), Arg(a, 1), Arg(a, 2)})};
                       }}};
-  v3.fields = {FloatField("engine.Vector3", "x", &engine::Vector3::x),
-               FloatField("engine.Vector3", "y", &engine::Vector3::y),
-               FloatField("engine.Vector3", "z", &engine::Vector3::z)};
+  v3.fields = {FloatField(kVector3, "x", &engine::Vector3::x),
+               FloatField(kVector3, "y", &engine::Vector3::y),
+               FloatField(kVector3, "z", &engine::Vector3::z)};
   v3.methods = {{"Magnitude", {}, [](ScriptArgs a) -> ScriptResult {
-                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, kVector3);
                    return {static_cast<double>(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z))};
                  }},
                 {"Add", {"engine.Vector3"}, [](ScriptArgs a) -> ScriptResult {
-                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
-                   const auto& w = BoxArg<engine::Vector3>(a, 1, "engine.Vector3");
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, kVector3);
+                   const auto& w = BoxArg<engine::Vector3>(a, 1, kVector3);
                    return {engine::script::Box(kVector3, engine::Vector3{v.x + w.x, v.y + w.y, v.z + w.z})};
                  }}};
   HostTypes::Register(std::move(v3));
@@ -82,8 +82,8 @@ void RegisterVectors() {
                            return {engine::script::Box(kColor,
                                                        engine::Color{Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3)})};
                          }}};
-  color.fields = {FloatField("engine.Color", "r", &engine::Color::r), FloatField("engine.Color", "g", &engine::Color::g),
-                  FloatField("engine.Color", "b", &engine::Color::b), FloatField("engine.Color", "a", &engine::Color::a)};
+  color.fields = {FloatField(kColor, "r", &engine::Color::r), FloatField(kColor, "g", &engine::Color::g),
+                  FloatField(kColor, "b", &engine::Color::b), FloatField(kColor, "a", &engine::Color::a)};
   HostTypes::Register(std::move(color));
 }
 

@@ -52,13 +52,29 @@ ExportedMember* AddMember(ExportState& state, const std::vector<const BindingLis
 
 const char kHostTag = 0;  // its address opens every host value's userdata
 
+// What a host value's userdata holds: a ScriptValue's host alternatives only,
+// so the userdata stays small (the collector's work grows with its size).
+using SlotValue = std::variant<HostHandle, HostBox, std::shared_ptr<HostFunction>>;
+
 // The userdata of a host value. Only the host writes a userdata's memory, so a
 // userdata of this size that starts with the tag is one the host made,
 // whatever metatable a script has given it.
 struct HostSlot {
   const void* tag;
-  ScriptValue value;
+  SlotValue value;
 };
+
+SlotValue ToSlot(const ScriptValue& v) {
+  if (const auto* h = std::get_if<HostHandle>(&v)) return *h;
+  if (const auto* b = std::get_if<HostBox>(&v)) return *b;
+  return std::get<std::shared_ptr<HostFunction>>(v);
+}
+
+SlotValue ToSlot(ScriptValue&& v) {
+  if (auto* h = std::get_if<HostHandle>(&v)) return std::move(*h);
+  if (auto* b = std::get_if<HostBox>(&v)) return std::move(*b);
+  return std::move(std::get<std::shared_ptr<HostFunction>>(v));
+}
 
 HostSlot* SlotAt(lua_State* L, int index) noexcept {
   if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(HostSlot)) return nullptr;
@@ -66,7 +82,7 @@ HostSlot* SlotAt(lua_State* L, int index) noexcept {
   return slot->tag == &kHostTag ? slot : nullptr;
 }
 
-const ScriptValue* ValueAt(lua_State* L, int index) noexcept {
+const SlotValue* ValueAt(lua_State* L, int index) noexcept {
   const HostSlot* slot = SlotAt(L, index);
   return slot ? &slot->value : nullptr;
 }
@@ -75,7 +91,7 @@ const ScriptValue* ValueAt(lua_State* L, int index) noexcept {
 // value) does nothing.
 int CollectValue(lua_State* L) {
   if (HostSlot* slot = SlotAt(L, 1)) {
-    slot->value.~ScriptValue();
+    slot->value.~SlotValue();
     slot->tag = nullptr;
   }
   return 0;
@@ -96,15 +112,20 @@ int MetatableOf(const VmCore& core, const ScriptValue& v) {
   }
   const TypeName* type = TypeOf(v);
   if (!type) return LUA_NOREF;
-  const auto it = core.exports->byName.find(&type->Text());
-  return it == core.exports->byName.end() ? LUA_NOREF : it->second->metatable;
+  ExportState& state = *core.exports;
+  if (state.lastName != &type->Text()) {
+    const auto it = state.byName.find(&type->Text());
+    state.lastName = &type->Text();
+    state.lastMetatable = it == state.byName.end() ? LUA_NOREF : it->second->metatable;
+  }
+  return state.lastMetatable;
 }
 
 // A host value's userdata: made, the value moved or copied in, then its metatable.
 template <class V>
 void PushHostValue(lua_State* L, int metatable, V&& v) {
   void* memory = lua_newuserdatauv(L, sizeof(HostSlot), 0);
-  new (memory) HostSlot{&kHostTag, std::forward<V>(v)};
+  new (memory) HostSlot{&kHostTag, ToSlot(std::forward<V>(v))};
   lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
   if (lua_type(L, -1) == LUA_TTABLE) {
     lua_setmetatable(L, -2);
@@ -340,7 +361,7 @@ int NewIndex(lua_State* L) {
 
 void RunHostFunction(lua_State* L, VmCore& core, CallFrame& frame, ScriptValues& results) noexcept {
   try {
-    const ScriptValue* self = ValueAt(L, 1);
+    const SlotValue* self = ValueAt(L, 1);
     const auto* fn = self ? std::get_if<std::shared_ptr<HostFunction>>(self) : nullptr;
     if (!fn || !*fn || !(*fn)->call) {
       frame.error = "LUA: not a host callback";
@@ -546,7 +567,9 @@ ScriptValue ReadValue(lua_State* L, VmCore& core, int index) {
       return std::string(text, size);
     }
     case LUA_TUSERDATA:
-      if (const ScriptValue* v = ValueAt(L, index)) return *v;
+      if (const SlotValue* v = ValueAt(L, index)) {
+        return std::visit([](const auto& value) { return ScriptValue(value); }, *v);
+      }
       return std::monostate{};
     case LUA_TFUNCTION: {
       lua_pushvalue(L, index);

@@ -47,6 +47,9 @@ struct ExportState {
   std::set<std::string, std::less<>> callbacks;
   std::vector<std::unique_ptr<ExportedMember>> members;
   int functionMetatable = LUA_NOREF;  // registry reference of the host callbacks' metatable
+  // The last type looked up in byName, and its metatable (most pushes repeat a type).
+  const std::string* lastName = nullptr;
+  int lastMetatable = LUA_NOREF;
 };
 
 // Builds the state from the lists (no Lua involved).

@@ -100,6 +100,17 @@ T& BoxArg(ScriptArgs args, std::size_t index, std::string_view type) {
   if (!box || box->type.Text() != type) ThrowNotA(index, type);
   return *static_cast<T*>(box->value.get());
 }
+template <class T>
+T& BoxArg(ScriptArgs args, std::size_t index, const char* type) {
+  return BoxArg<T>(args, index, std::string_view(type));
+}
+// The same, by a kept name (compared as one).
+template <class T>
+T& BoxArg(ScriptArgs args, std::size_t index, const TypeName& type) {
+  const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
+  if (!box || !(box->type == type)) ThrowNotA(index, type.Text());
+  return *static_cast<T*>(box->value.get());
+}
 // The live target of a weak handle of `type` or a type derived from it;
 // ArgumentError once it was destroyed.
 Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type);
