@@ -462,11 +462,10 @@ void ExportType(lua_State* L, ExportedType& exported, std::size_t typeNumber, Ex
   // The look-up table: methods as closures, fields as their numbers (a method
   // of a name hides a field of it, as before).
   lua_newtable(L);
-  exported.fieldList.clear();
-  for (auto& [name, field] : exported.fields) {
-    lua_pushinteger(L, static_cast<lua_Integer>(exported.fieldList.size()));
-    lua_setfield(L, -2, name.c_str());
-    exported.fieldList.push_back(field);
+  lua_Integer fieldNumber = 0;
+  for (const auto& entry : exported.fields) {
+    lua_pushinteger(L, fieldNumber++);
+    lua_setfield(L, -2, entry.first.c_str());
   }
   for (auto& [name, member] : exported.methods) {
     PushMember(L, NumberOf(state, member));
@@ -529,6 +528,12 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
     }
   }
   InheritBases(*state);
+  // What Lua reaches by number, and the types by their kept names.
+  for (auto& [name, exported] : state->types) {
+    state->typeList.push_back(&exported);
+    state->byName[&TypeName(name).Text()] = &exported;
+    for (const auto& entry : exported.fields) exported.fieldList.push_back(entry.second);
+  }
   return state;
 }
 
@@ -539,12 +544,6 @@ int ExportEntry(lua_State* L) {
   lua_pushcfunction(L, CallHostFunction);
   lua_setfield(L, -2, "__call");
   lua_pop(L, 1);
-  state.typeList.clear();
-  state.byName.clear();
-  for (auto& [name, exported] : state.types) {
-    state.typeList.push_back(&exported);
-    state.byName[&TypeName(name).Text()] = &exported;
-  }
   for (std::size_t i = 0; i < state.typeList.size(); ++i) ExportType(L, *state.typeList[i], i, state);
   return 0;
 }
