@@ -148,7 +148,12 @@ SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent) {
 }
 
 void LoadSceneText(std::string_view text, const std::string& where) {
-  const json::NodePtr scene = json::Parse(text);
+  json::NodePtr scene;
+  try {
+    scene = json::Parse(text);
+  } catch (const Error& e) {
+    throw FormatError("SCENE: [" + where + "] " + e.what());  // the reader's text alone does not say which file
+  }
   const json::Node& objects = Expect(Expect(scene, json::Kind::Object, where).Find("objects"),
                                      json::Kind::Array, where + ".objects");
   for (std::size_t i = 0; i < objects.Size(); ++i) Spawn(objects.At(i));
