@@ -149,6 +149,7 @@ LuaVm::~LuaVm() {
   if (IsDisposed()) return;
   if (core_->running > 0) {
     core_->closeWhenIdle = true;  // from inside its own code: the outermost call closes it
+    core_->loaders.clear();       // they too belong to the owner
     return;
   }
   try {

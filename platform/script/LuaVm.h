@@ -1,7 +1,8 @@
 // LuaVm: one Lua 5.4 virtual machine with the standard libraries open, `print`
 // writing to the engine log and host module loaders ahead of Lua's searchers.
 // Lua errors reach the caller as ScriptError; no C++ exception crosses a Lua
-// frame. Every call after Dispose, but IsDisposed, throws engine::StateError.
+// frame. Every call after Dispose, but IsDisposed and IsRunning, throws
+// engine::StateError.
 #pragma once
 
 #include <functional>

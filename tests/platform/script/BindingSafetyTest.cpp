@@ -165,6 +165,17 @@ TEST_F(BindingSafetyTest, ValuesTheHostDidNotMakeAreCleanErrors) {
                                     "assert(not pcall(function() return w.x end))"},
       {"the metatable hidden", "assert(type(getmetatable(v)) ~= 'table')\n"
                                "assert(not pcall(setmetatable, v, {}))"},
+      // Scripts may rewrite the binding's closures' upvalues too.
+      {"a member's number replaced", "local f = safety.Vec.new local _, n = debug.getupvalue(f, 1)\n"
+                                     "debug.setupvalue(f, 1, 1e6) local ok = pcall(f, 1)\n"
+                                     "debug.setupvalue(f, 1, 'x') local ok2 = pcall(f, 1)\n"
+                                     "debug.setupvalue(f, 1, n) assert(not ok and not ok2 and f(1).x == 1)"},
+      {"an accessor's upvalues replaced", "local index = host_mt.__index\n"
+                                          "local _, n = debug.getupvalue(index, 1) local _, t = debug.getupvalue(index, 2)\n"
+                                          "debug.setupvalue(index, 1, -1) local ok = pcall(function() return v.x end)\n"
+                                          "debug.setupvalue(index, 1, n) debug.setupvalue(index, 2, 5)\n"
+                                          "local ok2 = pcall(function() return v.x end)\n"
+                                          "debug.setupvalue(index, 2, t) assert(not ok and not ok2 and v.x == 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
