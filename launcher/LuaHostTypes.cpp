@@ -57,6 +57,7 @@ void RegisterVectors() {
                       }}};
   v2.fields = {FloatField(kVector2, "x", &engine::Vector2::x),
                FloatField(kVector2, "y", &engine::Vector2::y)};
+  engine::script::HoldInline<engine::Vector2>(v2);
   HostTypes::Register(std::move(v2));
 
   HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}, {}};
@@ -75,6 +76,7 @@ void RegisterVectors() {
                    const auto& w = BoxArg<engine::Vector3>(a, 1, kVector3);
                    return {engine::script::Box(kVector3, engine::Vector3{v.x + w.x, v.y + w.y, v.z + w.z})};
                  }}};
+  engine::script::HoldInline<engine::Vector3>(v3);
   HostTypes::Register(std::move(v3));
 
   HostType color{"engine.Color", HostKind::Value, {}, {}, {}, {}, {}};
@@ -84,6 +86,7 @@ void RegisterVectors() {
                          }}};
   color.fields = {FloatField(kColor, "r", &engine::Color::r), FloatField(kColor, "g", &engine::Color::g),
                   FloatField(kColor, "b", &engine::Color::b), FloatField(kColor, "a", &engine::Color::a)};
+  engine::script::HoldInline<engine::Color>(color);
   HostTypes::Register(std::move(color));
 }
 

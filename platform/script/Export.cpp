@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -82,6 +83,47 @@ HostSlot* SlotAt(lua_State* L, int index) noexcept {
   return slot->tag == &kHostTag ? slot : nullptr;
 }
 
+const char kInlineTag = 0;  // its address opens the userdata of a value held inline
+
+// The userdata of a value held inline: the tag, its type, then its bytes.
+struct InlineHeader {
+  const void* tag;
+  const ExportedType* type;
+};
+constexpr std::size_t kInlineOffset = sizeof(InlineHeader);
+
+unsigned char* BytesOf(InlineHeader* header) { return reinterpret_cast<unsigned char*>(header) + kInlineOffset; }
+
+InlineHeader* InlineAt(lua_State* L, int index) noexcept {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  const std::size_t size = lua_rawlen(L, index);
+  if (size < kInlineOffset) return nullptr;
+  auto* header = static_cast<InlineHeader*>(lua_touserdata(L, index));
+  if (header->tag != &kInlineTag || size != kInlineOffset + header->type->inlineSize) return nullptr;
+  return header;
+}
+
+// A copy of an inline value, for the host.
+struct alignas(std::max_align_t) InlineBytes {
+  unsigned char bytes[kInlineValueBytes];
+};
+
+ScriptValue CopyOut(InlineHeader& header) {
+  auto copy = std::allocate_shared<InlineBytes>(BoxAllocator<InlineBytes>());
+  std::memcpy(copy->bytes, BytesOf(&header), header.type->inlineSize);
+  return HostBox{header.type->name, std::move(copy)};
+}
+
+// The box's value back into the inline userdata at `index`, when that is
+// still one of the box's type.
+void CopyBack(lua_State* L, int index, const ScriptValue& v) noexcept {
+  const auto* box = std::get_if<HostBox>(&v);
+  InlineHeader* header = box && box->value ? InlineAt(L, index) : nullptr;
+  if (header && header->type->name == box->type) {
+    std::memcpy(BytesOf(header), box->value.get(), header->type->inlineSize);
+  }
+}
+
 const SlotValue* ValueAt(lua_State* L, int index) noexcept {
   const HostSlot* slot = SlotAt(L, index);
   return slot ? &slot->value : nullptr;
@@ -103,22 +145,40 @@ const TypeName* TypeOf(const ScriptValue& v) {
   return nullptr;
 }
 
-// The registry reference of the metatable for `v`, or LUA_NOREF when the VM
-// did not export its type.
-int MetatableOf(const VmCore& core, const ScriptValue& v) {
-  if (!core.exports) return LUA_NOREF;
-  if (const auto* f = std::get_if<std::shared_ptr<HostFunction>>(&v)) {
-    return *f && core.exports->callbacks.contains((*f)->type) ? core.exports->functionMetatable : LUA_NOREF;
-  }
+// The exported type of a handle or box, or nullptr when the VM did not export it.
+const ExportedType* ExportedTypeOf(const VmCore& core, const ScriptValue& v) {
   const TypeName* type = TypeOf(v);
-  if (!type) return LUA_NOREF;
+  if (!type || !core.exports) return nullptr;
   ExportState& state = *core.exports;
   if (state.lastName != &type->Text()) {
     const auto it = state.byName.find(&type->Text());
     state.lastName = &type->Text();
-    state.lastMetatable = it == state.byName.end() ? LUA_NOREF : it->second->metatable;
+    state.lastType = it == state.byName.end() ? nullptr : it->second;
   }
-  return state.lastMetatable;
+  return state.lastType;
+}
+
+// The registry reference of the metatable for a host callback, or LUA_NOREF.
+int FunctionMetatableOf(const VmCore& core, const ScriptValue& v) {
+  const auto& f = std::get<std::shared_ptr<HostFunction>>(v);
+  return core.exports && f && core.exports->callbacks.contains(f->type) ? core.exports->functionMetatable
+                                                                        : LUA_NOREF;
+}
+
+void SetMetatable(lua_State* L, int metatable) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_setmetatable(L, -2);
+  } else {
+    lua_pop(L, 1);
+  }
+}
+
+void PushInline(lua_State* L, const ExportedType& type, const void* bytes) {
+  void* memory = lua_newuserdatauv(L, kInlineOffset + type.inlineSize, 0);
+  auto* header = new (memory) InlineHeader{&kInlineTag, &type};
+  std::memcpy(BytesOf(header), bytes, type.inlineSize);
+  SetMetatable(L, type.metatable);
 }
 
 // A host value's userdata: made, the value moved or copied in, then its metatable.
@@ -126,12 +186,7 @@ template <class V>
 void PushHostValue(lua_State* L, int metatable, V&& v) {
   void* memory = lua_newuserdatauv(L, sizeof(HostSlot), 0);
   new (memory) HostSlot{&kHostTag, ToSlot(std::forward<V>(v))};
-  lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
-  if (lua_type(L, -1) == LUA_TTABLE) {
-    lua_setmetatable(L, -2);
-  } else {
-    lua_pop(L, 1);
-  }
+  SetMetatable(L, metatable);
 }
 
 template <class V>
@@ -158,8 +213,20 @@ void PushValue(lua_State* L, const VmCore& core, V&& v) {
     }
     case 4:
     case 5:
+      if (const ExportedType* type = ExportedTypeOf(core, v)) {
+        const auto* box = std::get_if<HostBox>(&v);
+        if (type->inlineSize == 0) {
+          PushHostValue(L, type->metatable, std::forward<V>(v));
+          return;
+        }
+        if (box && box->value) {
+          PushInline(L, *type, box->value.get());
+          return;
+        }
+      }
+      break;
     case 6:
-      if (const int metatable = MetatableOf(core, v); metatable != LUA_NOREF) {
+      if (const int metatable = FunctionMetatableOf(core, v); metatable != LUA_NOREF) {
         PushHostValue(L, metatable, std::forward<V>(v));
         return;
       }
@@ -184,6 +251,7 @@ class CallFrame {
 
   // Reads the arguments from `first` to the top of the stack.
   void ReadArguments(lua_State* L, VmCore& core, int first) {
+    first_ = first;
     const int count = lua_gettop(L) - first + 1;
     if (count <= 0) return;
     if (count <= kInlineArguments) {
@@ -199,6 +267,13 @@ class CallFrame {
   ScriptArgs Arguments() const {
     if (!more_.empty()) return more_;
     return {Inline(), static_cast<std::size_t>(inlineCount_)};
+  }
+  // What the call changed in its copies of inline values goes back to their userdata.
+  void CopyBack(lua_State* L) const noexcept {
+    const ScriptArgs args = Arguments();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (std::holds_alternative<HostBox>(args[i])) detail::CopyBack(L, first_ + static_cast<int>(i), args[i]);
+    }
   }
   void Fail(std::string_view context, std::string_view what) noexcept {
     try {
@@ -231,6 +306,7 @@ class CallFrame {
   alignas(ScriptValue) unsigned char inline_[kInlineArguments * sizeof(ScriptValue)];
   int inlineCount_ = 0;
   std::vector<ScriptValue> more_;
+  int first_ = 1;
 };
 
 // The entry at the integer upvalue `upvalue`, or nullptr when a script put
@@ -284,6 +360,7 @@ int Dispatch(lua_State* L) {
   {
     CallFrame frame;
     RunMember(L, core, MemberAt(L, *core.exports), frame);
+    frame.CopyBack(L);
     count = frame.Push(L, core);
   }
   return count < 0 ? lua_error(L) : count;
@@ -311,11 +388,12 @@ void RunField(lua_State* L, VmCore& core, const ExportedType& type, const HostFi
                  std::string("no ") + (set ? "writable " : "") + "field \"" + std::string(KeyText(L)) + "\"");
       return;
     }
-    const ScriptValue self = ReadValue(L, core, 1);
     if (set) {
-      field->set(self, ReadValue(L, core, 3));
+      frame.ReadArguments(L, core, 1);  // the instance, the key and the value
+      const ScriptArgs args = frame.Arguments();
+      field->set(args[0], args.size() > 2 ? args[2] : ScriptValue{});
     } else {
-      frame.result = field->get(self);
+      frame.result = field->get(ReadValue(L, core, 1));
     }
     frame.ok = true;
   } catch (const std::exception& e) {
@@ -342,6 +420,7 @@ int FieldCall(lua_State* L, bool set) {
   {
     CallFrame frame;
     RunField(L, core, *type, FieldAt(L, *type), set, frame);
+    frame.CopyBack(L);
     count = frame.Push(L, core);
   }
   return count < 0 ? lua_error(L) : count;
@@ -384,6 +463,7 @@ int CallHostFunction(lua_State* L) {
     CallFrame frame;
     ScriptValues results;
     RunHostFunction(L, core, frame, results);
+    frame.CopyBack(L);
     if (frame.ok && !lua_checkstack(L, static_cast<int>(results.size()))) {
       frame.ok = false;
       frame.Fail("host callback", "too many results");
@@ -426,10 +506,12 @@ bool BelongsTo(const std::vector<HostMember>& group, const HostMember* member) {
 }
 
 // A new metatable for host values (left on the stack), its registry reference in `ref`.
-void NewHostMetatable(lua_State* L, const std::string& name, int& ref) {
+void NewHostMetatable(lua_State* L, const std::string& name, bool finalised, int& ref) {
   lua_newtable(L);
-  lua_pushcfunction(L, CollectValue);
-  lua_setfield(L, -2, "__gc");
+  if (finalised) {
+    lua_pushcfunction(L, CollectValue);
+    lua_setfield(L, -2, "__gc");
+  }
   lua_pushlstring(L, name.data(), name.size());
   lua_setfield(L, -2, "__name");
   // Scripts neither read nor replace it (getmetatable gives the type's name).
@@ -458,7 +540,7 @@ void ExportType(lua_State* L, ExportedType& exported, std::size_t typeNumber, Ex
     lua_setfield(L, -2, member.name.c_str());
   }
   lua_pop(L, 1);
-  NewHostMetatable(L, type.fullName, exported.metatable);
+  NewHostMetatable(L, type.fullName, exported.inlineSize == 0, exported.metatable);
   // The look-up table: methods as closures, fields as their numbers (a method
   // of a name hides a field of it, as before).
   lua_newtable(L);
@@ -531,7 +613,9 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
   // What Lua reaches by number, and the types by their kept names.
   for (auto& [name, exported] : state->types) {
     state->typeList.push_back(&exported);
-    state->byName[&TypeName(name).Text()] = &exported;
+    exported.name = TypeName(name);
+    exported.inlineSize = exported.type->inlineSize <= kInlineValueBytes ? exported.type->inlineSize : 0;
+    state->byName[&exported.name.Text()] = &exported;
     for (const auto& entry : exported.fields) exported.fieldList.push_back(entry.second);
   }
   return state;
@@ -540,7 +624,7 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
 int ExportEntry(lua_State* L) {
   auto* core = static_cast<VmCore*>(lua_touserdata(L, 1));
   ExportState& state = *core->exports;
-  NewHostMetatable(L, "function", state.functionMetatable);
+  NewHostMetatable(L, "function", true, state.functionMetatable);
   lua_pushcfunction(L, CallHostFunction);
   lua_setfield(L, -2, "__call");
   lua_pop(L, 1);
@@ -569,6 +653,7 @@ ScriptValue ReadValue(lua_State* L, VmCore& core, int index) {
       if (const SlotValue* v = ValueAt(L, index)) {
         return std::visit([](const auto& value) { return ScriptValue(value); }, *v);
       }
+      if (InlineHeader* header = InlineAt(L, index)) return CopyOut(*header);
       return std::monostate{};
     case LUA_TFUNCTION: {
       lua_pushvalue(L, index);

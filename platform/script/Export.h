@@ -36,6 +36,8 @@ struct ExportedType {
   std::map<std::string, ExportedMember*, std::less<>> methods;
   std::vector<const HostField*> fieldList;  // the fields by their number in the instances' look-up table
   int metatable = LUA_NOREF;                // registry reference of the instances' metatable
+  TypeName name;
+  std::size_t inlineSize = 0;  // held in the userdata itself (HoldInline), or 0
 };
 
 // Lua reaches members and types by their numbers here (closure upvalues that
@@ -47,9 +49,9 @@ struct ExportState {
   std::set<std::string, std::less<>> callbacks;
   std::vector<std::unique_ptr<ExportedMember>> members;
   int functionMetatable = LUA_NOREF;  // registry reference of the host callbacks' metatable
-  // The last type looked up in byName, and its metatable (most pushes repeat a type).
+  // The last type looked up in byName (most pushes repeat a type).
   const std::string* lastName = nullptr;
-  int lastMetatable = LUA_NOREF;
+  const ExportedType* lastType = nullptr;
 };
 
 // Builds the state from the lists (no Lua involved).

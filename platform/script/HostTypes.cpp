@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <utility>
 #include <mutex>
 #include <set>
 
@@ -45,6 +47,48 @@ TypeName::TypeName(std::string_view text) {
   if (it == Names().end()) it = Names().emplace(text).first;
   text_ = &*it;
 }
+
+namespace detail {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBoxBlocks = false;
+#else
+constexpr bool kKeepBoxBlocks = true;
+#endif
+constexpr std::size_t kMostKeptBlocks = 4096;
+
+// The blocks this thread keeps, listed through their first bytes.
+struct KeptBlocks {
+  struct Link {
+    Link* next;
+  };
+  Link* first = nullptr;
+  std::size_t count = 0;
+  ~KeptBlocks() {
+    while (first) ::operator delete(std::exchange(first, first->next));
+  }
+};
+thread_local KeptBlocks kept;
+
+}  // namespace
+
+void* TakeBoxBlock(std::size_t size) {
+  if (!kKeepBoxBlocks || size > kBoxBlock || !kept.first) return ::operator new(std::max(size, kBoxBlock));
+  --kept.count;
+  return std::exchange(kept.first, kept.first->next);
+}
+
+void GiveBoxBlock(void* block, std::size_t size) noexcept {
+  if (!kKeepBoxBlocks || size > kBoxBlock || kept.count >= kMostKeptBlocks) {
+    ::operator delete(block);
+    return;
+  }
+  kept.first = new (block) KeptBlocks::Link{kept.first};
+  ++kept.count;
+}
+
+}  // namespace detail
 
 void ThrowNotA(std::size_t index, std::string_view type) { Mismatch(index, "a " + std::string(type)); }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Errors.h"
@@ -54,7 +55,20 @@ struct HostType {
   std::vector<HostMember> methods;       // Lua: instance:Name(...)
   std::vector<HostField> fields;         // Lua: instance.name
   std::string base;                      // a handle type's base type: its fields and methods too
+  std::size_t inlineSize = 0;            // see HoldInline
 };
+
+// Makes the instances of the value type `type` (of C++ type T) live in Lua's
+// userdata itself: Lua and the host each have their own copy (a member gets a
+// box of a copy, whose changes go back to the userdata when the call returns),
+// and the userdata needs no finaliser. For trivially copyable T of at most
+// kInlineValueBytes.
+inline constexpr std::size_t kInlineValueBytes = 32;
+template <class T>
+void HoldInline(HostType& type) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kInlineValueBytes && alignof(T) <= 8);
+  type.inlineSize = sizeof(T);
+}
 
 // A callback type: a host callback of it takes `parameters` and returns `result`.
 struct CallbackType {

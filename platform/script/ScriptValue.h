@@ -6,6 +6,7 @@
 // host.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,10 +100,38 @@ struct HostFunction {
   std::function<ScriptValues(ScriptArgs)> call;
 };
 
+namespace detail {
+
+// Boxes are made and dropped on nearly every call that passes or returns a
+// host value, so their small blocks (up to kBoxBlock bytes) are kept for reuse
+// by the thread that dropped them (a bounded number). Under the address
+// sanitizer they go straight back to the heap, so that it sees every use
+// after free.
+inline constexpr std::size_t kBoxBlock = 64;
+void* TakeBoxBlock(std::size_t size);
+void GiveBoxBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct BoxAllocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "an over-aligned box");
+  using value_type = T;
+  BoxAllocator() = default;
+  template <class U>
+  BoxAllocator(const BoxAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(TakeBoxBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { GiveBoxBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BoxAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace detail
+
 // Boxes a copy of `value` as the host value type `type`.
 template <class T>
 ScriptValue Box(TypeName type, T value) {
-  return HostBox{type, std::make_shared<T>(std::move(value))};
+  return HostBox{type, std::allocate_shared<T>(detail::BoxAllocator<T>(), std::move(value))};
 }
 
 }  // namespace engine::script

@@ -56,6 +56,29 @@ void RegisterSafetyTypes() {
                  nullptr}};
   HostTypes::Register(std::move(vec));
 
+  // The same, held in Lua's userdata itself.
+  HostType point{"safety.Point", HostKind::Value, {}, {}, {}, {}, {}};
+  point.constructors = {{"new", {"double"}, [](ScriptArgs a) -> ScriptResult {
+                           return {engine::script::Box("safety.Point", Vec{engine::script::NumberArg(a, 0)})};
+                         }}};
+  point.methods = {{"Shift", {"double"}, [](ScriptArgs a) -> ScriptResult {
+                      engine::script::BoxArg<Vec>(a, 0, "safety.Point").x += engine::script::NumberArg(a, 1);
+                      return {};
+                    }},
+                   {"Moved", {"double"}, [](ScriptArgs a) -> ScriptResult {
+                      const Vec& p = engine::script::BoxArg<Vec>(a, 0, "safety.Point");
+                      return {engine::script::Box("safety.Point", Vec{p.x + engine::script::NumberArg(a, 1)})};
+                    }}};
+  point.fields = {{"x",
+                   [](const ScriptValue& self) -> ScriptValue {
+                     return engine::script::BoxArg<Vec>({self}, 0, "safety.Point").x;
+                   },
+                   [](const ScriptValue& self, const ScriptValue& v) {
+                     engine::script::BoxArg<Vec>({self}, 0, "safety.Point").x = engine::script::NumberArg({v}, 0);
+                   }}};
+  engine::script::HoldInline<Vec>(point);
+  HostTypes::Register(std::move(point));
+
   HostType host{"safety.Host", HostKind::Static, {}, {}, {}, {}, {}};
   host.statics = {{"Text", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                      return {engine::script::TextArg(a, 0) + " back"};
@@ -82,7 +105,7 @@ void RegisterSafetyTypes() {
 }
 
 void ExportTo(LuaVm& vm) {
-  static const BindingList list{{"safety.Vec", "safety.Host"}, {"safety.Action", "safety.Maker"}, {}};
+  static const BindingList list{{"safety.Vec", "safety.Point", "safety.Host"}, {"safety.Action", "safety.Maker"}, {}};
   vm.ExportTypes({&list});
 }
 
@@ -107,6 +130,7 @@ TEST_F(BindingSafetyTest, FinalisersThatCallTheHostDuringAHostCall) {
   };
   const Case cases[] = {
       {"a constructor's box", "local v = safety.Vec.new(i) assert(v.x == i)"},
+      {"a value held inline", "local p = safety.Point.new(i):Moved(1) p.x = p.x + 1 assert(p.x == i + 2)"},
       {"a method's box", "local v = safety.Vec.new(i):Add(safety.Vec.new(1)) assert(v.x == i + 1)"},
       {"a field's box", "local v = safety.Vec.new(i).copy assert(v.x == i)"},
       {"a text result", "assert(safety.Host.Text('t' .. i) == 't' .. i .. ' back')"},
@@ -134,6 +158,7 @@ TEST_F(BindingSafetyTest, FinalisersThatCallTheHostDuringAHostCall) {
 TEST_F(BindingSafetyTest, ValuesTheHostDidNotMakeAreCleanErrors) {
   vm.DoString("v = safety.Vec.new(2)\n"
               "host_mt = debug.getmetatable(v)\n"
+              "point_mt = debug.getmetatable(safety.Point.new(1))\n"
               "fn_mt = debug.getmetatable(safety.Host.Maker())\n"
               // Runs `use` on a file handle that carries the metatable `mt`; the error text.
               "function forged(mt, use)\n"
@@ -157,6 +182,12 @@ TEST_F(BindingSafetyTest, ValuesTheHostDidNotMakeAreCleanErrors) {
       {"a method on it", "forged(host_mt, function(f) return f:Add(v) end)"},
       {"as an argument", "forged(host_mt, function(f) return v:Add(f) end)"},
       {"as a host callback", "forged(fn_mt, function(f) return f(1) end)"},
+      {"as a value held inline", "assert(forged(point_mt, function(f) return f.x end):find('is not a safety.Point', 1, true))\n"
+                                 "forged(point_mt, function(f) f.x = 3 end)\n"
+                                 "forged(point_mt, function(f) f:Shift(1) end)"},
+      {"an inline value of another type", "local p = safety.Point.new(1) debug.setmetatable(p, host_mt)\n"
+                                          "assert(not pcall(function() return p.x end))\n"
+                                          "debug.setmetatable(p, point_mt) assert(p.x == 1)"},
       {"collected as a host value", "forged(host_mt, function(f) host_mt.__gc(f) error('collected') end)"},
       {"a host value of another kind", "local m = safety.Host.Maker() debug.setmetatable(m, host_mt)\n"
                                        "assert(not pcall(function() return m.x end))\n"
@@ -231,6 +262,18 @@ TEST_F(BindingSafetyTest, AVmReplacedByItsOwnCodeClosesOnceTheOutermostCallRetur
     EXPECT_THROW(g_kept->Call({}), engine::StateError) << "the old VM's callback reaches a closed VM";
     g_kept.reset();
   }
+}
+
+// A value held inline is one value in Lua, whichever name reaches it; what a
+// member or a field changes in it stays; the host keeps copies of its own.
+TEST_F(BindingSafetyTest, AValueHeldInlineKeepsTheChangesMembersMake) {
+  vm.DoString("local p = safety.Point.new(1) local q = p\n"
+              "q.x = 4 assert(p.x == 4)\n"
+              "p:Shift(2) assert(q.x == 6)\n"
+              "local r = p:Moved(1) assert(r.x == 7 and p.x == 6)\n"
+              "r.x = 0 assert(p.x == 6)\n"
+              "assert(debug.getmetatable(p).__gc == nil)",
+              "inline");
 }
 
 }  // namespace
