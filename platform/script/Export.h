@@ -3,7 +3,10 @@
 // members. Each host call keeps its arguments, its result and its error in a
 // frame of its own on the C++ stack, so a finaliser, a coroutine or a callback
 // that calls the host again while Lua allocates reaches none of them. A
-// dispatching function raises only once its frame is gone. The set-up
+// dispatching function raises only once its frame is gone. Host values are
+// userdata that start with a tag the host writes (scripts cannot write a
+// userdata's memory): boxes, handles and callbacks in a slot with a
+// finaliser; values held inline (HoldInline) as their bytes, without one. The set-up
 // (ExportEntry), the pushing of values and the reading of a function argument
 // (a registry reference) hold C++ objects while they call Lua; only a memory
 // error inside those calls can skip (leak) them.

@@ -1,6 +1,7 @@
 // ScriptValue: a value crossing the Lua binding. Lua's nil, booleans,
 // numbers and strings map to themselves; a host value type travels as a
-// box that Lua owns a share of; a scene object or component travels as a
+// box that Lua owns a share of (or, for a type held inline, as a box of a
+// copy: see HoldInline); a scene object or component travels as a
 // weak handle (its id), which reads as destroyed once the target is gone; a
 // function is a host callback handed to Lua or a Lua function held by the
 // host.
