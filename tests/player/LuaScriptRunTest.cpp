@@ -74,6 +74,7 @@ TEST(LuaScriptRunTest, MisusingScriptsEndInACleanSwapOrACleanLuaError) {
     EXPECT_EQ(logs.Count("main ran", engine::LogType::Log), c.mainRuns) << logs.Dump();
     EXPECT_EQ(logs.Count(c.logged, engine::LogType::Log), 1) << logs.Dump();
     EXPECT_EQ(logs.CountOfType(engine::LogType::Exception), 0) << logs.Dump();
+    EXPECT_EQ(logs.Count("LUA", engine::LogType::Error), 0) << logs.Dump();  // the Lua host's own errors
   }
 }
 
