@@ -62,7 +62,7 @@ struct HostType {
 // userdata itself: Lua and the host each have their own copy (a member gets a
 // box of a copy, whose changes go back to the userdata when the call returns),
 // and the userdata needs no finaliser. For trivially copyable T of at most
-// kInlineValueBytes.
+// kInlineValueBytes; every box of the type must hold a T.
 inline constexpr std::size_t kInlineValueBytes = 32;
 template <class T>
 void HoldInline(HostType& type) {
