@@ -1,8 +1,325 @@
 // bench_engine's section: the frame step, tween handles, spawning and cloning.
+//
+// The frame step: N objects, each with a behaviour that has a per-frame step
+// (and a second behaviour that has none), one whole frame, beside a plain
+// loop making one indirect virtual call per object. Tween handles: one
+// handle call per running tween, beside a plain loop doing the same by
+// index. Spawning: the cost per object of building a template with and
+// without 10,000 unrelated top-level objects, of a chain 400 deep beside
+// one 100 deep, and of a clone beside a spawn of the same tree.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
 #include "bench/EngineBench.h"
+#include "platform/assets/Template.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/json/Json.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/AlphaGroup.h"
 
 namespace bench {
 
-void RunSceneBenches(const EngineOptions& /*options*/) { PrintSection("the frame step, tween handles, spawning and cloning: not measured yet"); }
+// The plain loop's objects, outside the unnamed namespace and not final so
+// that the compiler cannot see every class and drop the virtual call.
+struct PlainBase {
+  virtual ~PlainBase() = default;
+  virtual void Step() = 0;
+};
+struct PlainStepper : PlainBase {
+  long steps = 0;
+  void Step() override;
+};
+void PlainStepper::Step() { ++steps; }
+
+namespace {
+
+using engine::SceneObject;
+namespace json = engine::json;
+
+// ---- the frame step ---------------------------------------------------------
+
+
+class Stepper : public engine::Behaviour {
+ public:
+  long steps = 0;
+
+ protected:
+  void Frame() override { ++steps; }
+};
+
+class Idle : public engine::Behaviour {};  // no hook of its own
+
+
+// One engine run on a virtual clock for the whole section.
+struct Run {
+  engine::VirtualClock clock;
+  engine::Engine engine{clock};
+  void Frame() {
+    clock.Advance(1.0 / 60.0);
+    engine.RunFrame();
+  }
+  // Destroys every top-level object now.
+  void Clear() {
+    engine::Scene& scene = engine.GetScene();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) SceneObject::Destroy(scene.GetRoot(i));
+    engine.RunDestroyNow();
+  }
+};
+
+double ElapsedNanos(Clock::time_point start) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+int RoundsFor(int objects, const EngineOptions& options) {
+  return options.quick ? 1 : std::max(2, 2'000'000 / objects);
+}
+
+double FrameStep(Run& run, int objects, const EngineOptions& options) {
+  for (int i = 0; i < objects; ++i) {
+    SceneObject& o = SceneObject::Create("Stepper" + std::to_string(i));
+    o.Add<Stepper>();
+    o.Add<Idle>();
+  }
+  run.Frame();  // every FirstFrame
+  std::vector<std::unique_ptr<PlainBase>> plain;
+  for (int i = 0; i < objects; ++i) plain.push_back(std::make_unique<PlainStepper>());
+  const int rounds = RoundsFor(objects, options);
+  const Paired figure = Interleave(
+      options.trials, [&] { return NanosPerObject(objects, rounds, [&] { run.Frame(); }); },
+      [&] {
+        return NanosPerObject(objects, rounds, [&] {
+          for (const auto& p : plain) {
+            PlainBase* object = p.get();
+            asm volatile("" : "+r"(object));  // an unknown object: an indirect call
+            object->Step();
+          }
+        });
+      });
+  PrintRatio("frame step, " + std::to_string(objects) + " objects", figure, 8.0);
+  run.Clear();
+  return figure.subject;
+}
+
+void FrameBenches(Run& run, const EngineOptions& options) {
+  PrintSection("the frame step (a whole frame; loop: one virtual call per object)");
+  const double small = FrameStep(run, 1'000, options);
+  if (options.quick) return;
+  const double large = FrameStep(run, 100'000, options);
+  PrintGrowth("frame step per object, 100,000 / 1,000", small, large, 1.3);
+}
+
+// ---- tween handles ----------------------------------------------------------
+
+struct PlainTween {
+  bool running = true;
+  std::vector<std::function<void()>> then;
+};
+
+// Nanoseconds per handle of `call` on each of `count` tweens running at
+// once (made, and dropped by a frame, outside the timing).
+double TimeHandles(Run& run, int count, const std::function<void(engine::Tween&)>& call) {
+  std::vector<engine::Tween> handles;
+  handles.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) handles.push_back(engine::Tweens::After(1000, [] {}));
+  const auto start = Clock::now();
+  for (engine::Tween& h : handles) call(h);
+  const double nanos = ElapsedNanos(start);
+  for (engine::Tween& h : handles) h.Stop();
+  run.Frame();
+  return nanos / count;
+}
+
+double TimePlain(int count, const std::function<void(PlainTween&)>& call) {
+  std::vector<PlainTween> tweens(static_cast<std::size_t>(count));
+  const auto start = Clock::now();
+  for (PlainTween& t : tweens) call(t);
+  return ElapsedNanos(start) / count;
+}
+
+long g_hits = 0;
+
+struct HandleFigure {
+  std::string label;
+  std::function<void(engine::Tween&)> call;
+  std::function<void(PlainTween&)> plain;
+};
+
+void TweenBenches(Run& run, const EngineOptions& options) {
+  PrintSection("tween handles (per call, every tween running; loop: the same by index)");
+  const std::vector<HandleFigure> figures = {
+      {"IsRunning", [](engine::Tween& t) { g_hits += t.IsRunning() ? 1 : 0; },
+       [](PlainTween& t) { g_hits += t.running ? 1 : 0; }},
+      {"Then", [](engine::Tween& t) { t.Then([] { ++g_hits; }); },
+       [](PlainTween& t) { t.then.emplace_back([] { ++g_hits; }); }},
+      {"Stop", [](engine::Tween& t) { t.Stop(); }, [](PlainTween& t) { t.running = false; }},
+  };
+  for (const HandleFigure& f : figures) {
+    double small = 0;
+    for (int count : {100, 10'000}) {
+      const Paired figure = Interleave(
+          options.trials, [&] { return TimeHandles(run, count, f.call); }, [&] { return TimePlain(count, f.plain); });
+      PrintBeside(f.label + ", " + std::to_string(count) + " tweens", figure);
+      if (count == 100) small = figure.subject;
+      if (options.quick) break;
+      if (count == 10'000) PrintGrowth(f.label + " per call, 10,000 / 100 tweens", small, figure.subject, 1.3);
+    }
+  }
+  // Making fades that each chain a callback: the case that grew with the square.
+  SceneObject& panel = SceneObject::Create("Panel");
+  engine::AlphaGroup& group = panel.Add<engine::AlphaGroup>();
+  double small = 0;
+  for (int count : {100, 10'000}) {
+    const Paired figure = Interleave(
+        options.trials,
+        [&] {
+          const auto start = Clock::now();
+          for (int i = 0; i < count; ++i) engine::Tweens::Fade(group, 0.5f, 1000).Then([] { ++g_hits; });
+          const double nanos = ElapsedNanos(start) / count;
+          engine::Tweens::StopAllOn(group);
+          run.Frame();
+          return nanos;
+        },
+        [&] {
+          std::vector<std::unique_ptr<PlainTween>> fades;
+          const auto start = Clock::now();
+          for (int i = 0; i < count; ++i) fades.emplace_back(std::make_unique<PlainTween>())->then.emplace_back([] { ++g_hits; });
+          return ElapsedNanos(start) / count;
+        });
+    PrintBeside("Fade(...).Then, " + std::to_string(count) + " made", figure);
+    if (count == 100) small = figure.subject;
+    if (options.quick) break;
+    if (count == 10'000) PrintGrowth("Fade(...).Then per fade, 10,000 / 100 made", small, figure.subject, 1.3);
+  }
+  SceneObject::Destroy(panel);
+  run.engine.RunDestroyNow();
+}
+
+// ---- spawning and cloning ---------------------------------------------------
+
+class Marker : public engine::Behaviour {
+ public:
+  int value = 0;
+};
+
+// A root with `width` children, each with `width / 4` children of its own;
+// every object has one component.
+json::NodePtr Bush(int width) {
+  auto object = [](const std::string& name) {
+    json::NodePtr node = json::MakeObject();
+    node->Set("name", json::MakeString(name));
+    json::NodePtr component = json::MakeObject();
+    component->Set("type", json::MakeString("Bench.Marker"));
+    json::NodePtr fields = json::MakeObject();
+    fields->Set("value", json::MakeInt(7));
+    component->Set("fields", fields);
+    json::NodePtr components = json::MakeArray();
+    components->Append(component);
+    node->Set("components", components);
+    node->Set("children", json::MakeArray());
+    return node;
+  };
+  json::NodePtr root = object("Bush");
+  for (int i = 0; i < width; ++i) {
+    json::NodePtr child = object("Branch" + std::to_string(i));
+    for (int j = 0; j < width / 4; ++j) child->Find("children")->Append(object("Leaf" + std::to_string(j)));
+    root->Find("children")->Append(child);
+  }
+  return root;
+}
+
+int CountObjects(const json::Node& tmpl) {
+  int count = 1;
+  const json::NodePtr children = tmpl.Find("children");
+  for (std::size_t i = 0; children && i < children->Size(); ++i) count += CountObjects(*children->At(i));
+  return count;
+}
+
+// A chain of `depth` objects, each the only child of the one before.
+json::NodePtr Chain(int depth) {
+  json::NodePtr root;
+  for (int i = depth - 1; i >= 0; --i) {
+    json::NodePtr node = json::MakeObject();
+    node->Set("name", json::MakeString("Link" + std::to_string(i)));
+    json::NodePtr children = json::MakeArray();
+    if (root) children->Append(root);
+    node->Set("children", children);
+    root = node;
+  }
+  return root;
+}
+
+// Nanoseconds per object of `copies` spawns of `tmpl` (destroyed after the timing).
+double TimeSpawns(Run& run, const json::NodePtr& tmpl, int copies) {
+  std::vector<SceneObject*> made;
+  const auto start = Clock::now();
+  for (int i = 0; i < copies; ++i) made.push_back(&engine::Spawn(tmpl));
+  const double nanos = ElapsedNanos(start);
+  for (SceneObject* o : made) SceneObject::Destroy(*o);
+  run.engine.RunDestroyNow();
+  return nanos / (static_cast<double>(copies) * CountObjects(*tmpl));
+}
+
+double TimeClones(Run& run, const json::NodePtr& tmpl, int copies) {
+  SceneObject& original = engine::Spawn(tmpl);
+  std::vector<SceneObject*> made;
+  const auto start = Clock::now();
+  for (int i = 0; i < copies; ++i) made.push_back(&engine::Clone(original));
+  const double nanos = ElapsedNanos(start);
+  for (SceneObject* o : made) SceneObject::Destroy(*o);
+  SceneObject::Destroy(original);
+  run.engine.RunDestroyNow();
+  return nanos / (static_cast<double>(copies) * CountObjects(*tmpl));
+}
+
+void SpawnBenches(Run& run, const EngineOptions& options) {
+  PrintSection("spawning and cloning (per object built)");
+  engine::ComponentRegistry::Register<Marker>("Bench.Marker").Field("value", &Marker::value);
+  const json::NodePtr bush = Bush(options.quick ? 8 : 40);
+  const int copies = options.quick ? 1 : 20;
+
+  // Unrelated top-level objects: made before the trial, destroyed after it.
+  const int unrelated = options.quick ? 100 : 10'000;
+  const Paired crowd = Interleave(
+      options.trials,
+      [&] {
+        std::vector<SceneObject*> others;
+        for (int i = 0; i < unrelated; ++i) others.push_back(&SceneObject::Create("Unrelated"));
+        const double nanos = TimeSpawns(run, bush, copies);
+        for (SceneObject* o : others) SceneObject::Destroy(*o);
+        run.engine.RunDestroyNow();
+        return nanos;
+      },
+      [&] { return TimeSpawns(run, bush, copies); });
+  PrintRatio("spawn with " + std::to_string(unrelated) + " unrelated top objects / alone", crowd, 1.1);
+
+  const int shallow = options.quick ? 10 : 100;
+  const Paired depth = Interleave(
+      options.trials, [&] { return TimeSpawns(run, Chain(shallow * 4), copies); },
+      [&] { return TimeSpawns(run, Chain(shallow), copies); });
+  PrintGrowth("spawn per object, chain " + std::to_string(shallow * 4) + " / " + std::to_string(shallow) + " deep",
+              depth.baseline, depth.subject, 1.3);
+
+  const Paired clone = Interleave(
+      options.trials, [&] { return TimeClones(run, bush, copies); }, [&] { return TimeSpawns(run, bush, copies); });
+  PrintRatio("clone / spawn of the same tree", clone, 2.0);
+}
+
+}  // namespace
+
+void RunSceneBenches(const EngineOptions& options) {
+  Run run;
+  FrameBenches(run, options);
+  TweenBenches(run, options);
+  SpawnBenches(run, options);
+  std::printf("  (%ld callbacks)\n", g_hits);
+}
 
 }  // namespace bench
