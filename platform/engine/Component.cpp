@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -51,8 +52,19 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
+void Behaviour::FirstFrame() { ReachedDefault(kFirstFrame); }
+void Behaviour::Frame() { ReachedDefault(kFrame); }
+void Behaviour::AfterFrame() { ReachedDefault(kAfterFrame); }
+void Behaviour::DrawGui() { ReachedDefault(kDrawGui); }
+void Behaviour::Paused(bool /*paused*/) { ReachedDefault(kPaused); }
+
+std::uint64_t Behaviour::freed_ = 0;
+
+Behaviour::~Behaviour() { ++freed_; }
+
 bool Behaviour::IsLive() const {
-  return enabled_ && created_ && !destroyed_ && Owner().IsActiveInTree();
+  assert(ownerActive_ == Owner().IsActiveInTree() && "a component's cached activity is out of step: this is a bug");
+  return Live();
 }
 
 RoutineId Behaviour::StartRoutine(Routine routine) {
