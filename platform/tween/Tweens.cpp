@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Callback.h"
@@ -51,15 +52,14 @@ class TweenSystem final : public EngineService {
     t.seconds = seconds;
     t.ignoreTimeScale = ignoreTimeScale;
     t.madeInFrame = Time::FrameNumber();
+    byId_.emplace(t.id, &t);
     return t;
   }
 
   // The running tween with this id, or nullptr.
   TweenState* FindRunning(TweenId id) {
-    for (const auto& t : tweens_) {
-      if (t->id == id) return t->Running() ? t.get() : nullptr;
-    }
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it != byId_.end() && it->second->Running() ? it->second : nullptr;
   }
 
   int StopAllOn(const Object& target);
@@ -71,6 +71,7 @@ class TweenSystem final : public EngineService {
 
   Engine& engine_;
   int passId_;
+  std::unordered_map<TweenId, TweenState*> byId_;    // every tween of tweens_, by its id (outlives them)
   std::vector<std::unique_ptr<TweenState>> tweens_;  // boxed: callbacks may add while one runs
 };
 
@@ -99,7 +100,11 @@ void TweenSystem::Step() {
     TweenState& t = *tweens_[i];
     if (!t.ended && t.madeInFrame != frame) Advance(t);
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->ended; });
+  std::erase_if(tweens_, [this](const auto& t) {
+    if (!t->ended) return false;
+    byId_.erase(t->id);
+    return true;
+  });
 }
 
 void TweenSystem::Advance(TweenState& t) {
