@@ -60,10 +60,11 @@ void Transform::MoveUnder(Transform* parent) {
   }
   const bool wasActive = owner_->IsActiveInTree();
   auto& from = Transform::Siblings(parent_);
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == owner_; });
-  assert(it != from.end() && "an object is missing from its parent's children: this is a bug");
+  // From the end: an object moved just after it was made is the last one.
+  auto it = std::find_if(from.rbegin(), from.rend(), [this](const auto& p) { return p.get() == owner_; });
+  assert(it != from.rend() && "an object is missing from its parent's children: this is a bug");
   std::unique_ptr<SceneObject> self = std::move(*it);
-  from.erase(it);
+  from.erase(std::next(it).base());
   parent_ = newParent;
   Transform::Siblings(parent_).push_back(std::move(self));
   owner_->RefreshActivity();
