@@ -318,6 +318,7 @@ SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent) {
   // Built inactive and detached from the scene's look-ups until whole.
   SceneObject& made = SceneObject::Create(std::string(rootName));
   made.Activate(false);
+  bool activeSelf = true;
   try {
     Instance instance;
     const TemplatePlace& where =
@@ -325,13 +326,14 @@ SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent) {
     Build(made, root, where, instance);
     for (const PendingFields& p : instance.pending) SetFields(p, made);
     Component::RunTemplateBuilt(made);
+    const json::NodePtr active = root.Find("active");
+    activeSelf = !active || Expect(active, json::Kind::Bool, top, ".active").AsBool();
   } catch (...) {
     SceneObject::DestroyNow(made);
     throw;
   }
   if (parent) made.GetTransform().MoveUnder(&parent->GetTransform());
-  const json::NodePtr active = root.Find("active");
-  made.Activate(!active || Expect(active, json::Kind::Bool, top, ".active").AsBool());
+  made.Activate(activeSelf);
   return made;
 }
 
