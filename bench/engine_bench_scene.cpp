@@ -82,9 +82,13 @@ int RoundsFor(int objects, const EngineOptions& options) {
   return options.quick ? 1 : std::max(2, 2'000'000 / objects);
 }
 
-double FrameStep(Run& run, int objects, const EngineOptions& options) {
+// One trial at `objects` objects, each with a Stepper and an Idle: the scene
+// is made, one frame starts every behaviour, `rounds` frames are timed, then
+// the plain loop over as many objects; then the scene goes.
+Paired FrameTrial(Run& run, int objects, const EngineOptions& options) {
+  SceneObject& holder = SceneObject::Create("Steppers");
   for (int i = 0; i < objects; ++i) {
-    SceneObject& o = SceneObject::Create("Stepper" + std::to_string(i));
+    SceneObject& o = SceneObject::Create("Stepper" + std::to_string(i), &holder);
     o.Add<Stepper>();
     o.Add<Idle>();
   }
@@ -92,28 +96,39 @@ double FrameStep(Run& run, int objects, const EngineOptions& options) {
   std::vector<std::unique_ptr<PlainBase>> plain;
   for (int i = 0; i < objects; ++i) plain.push_back(std::make_unique<PlainStepper>());
   const int rounds = RoundsFor(objects, options);
-  const Paired figure = Interleave(
-      options.trials, [&] { return NanosPerObject(objects, rounds, [&] { run.Frame(); }); },
-      [&] {
-        return NanosPerObject(objects, rounds, [&] {
-          for (const auto& p : plain) {
-            PlainBase* object = p.get();
-            asm volatile("" : "+r"(object));  // an unknown object: an indirect call
-            object->Step();
-          }
-        });
-      });
-  PrintRatio("frame step, " + std::to_string(objects) + " objects", figure, 8.0);
-  run.Clear();
-  return figure.subject;
+  Paired figure;
+  figure.subject = NanosPerObject(objects, rounds, [&] { run.Frame(); });
+  figure.baseline = NanosPerObject(objects, rounds, [&] {
+    for (const auto& p : plain) {
+      PlainBase* object = p.get();
+      asm volatile("" : "+r"(object));  // an unknown object: an indirect call
+      object->Step();
+    }
+  });
+  SceneObject::Destroy(holder);
+  run.engine.RunDestroyNow();
+  return figure;
 }
 
 void FrameBenches(Run& run, const EngineOptions& options) {
   PrintSection("the frame step (a whole frame; loop: one virtual call per object)");
-  const double small = FrameStep(run, 1'000, options);
-  if (options.quick) return;
-  const double large = FrameStep(run, 100'000, options);
-  PrintGrowth("frame step per object, 100,000 / 1,000", small, large, 1.3);
+  const std::vector<int> sizes = options.quick ? std::vector<int>{1'000} : std::vector<int>{1'000, 100'000};
+  // The sizes interleaved trial by trial, so that the growth compares like with like.
+  std::vector<std::vector<double>> subjects(sizes.size()), baselines(sizes.size());
+  for (int t = 0; t < options.trials; ++t) {
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      const Paired trial = FrameTrial(run, sizes[s], options);
+      subjects[s].push_back(trial.subject);
+      baselines[s].push_back(trial.baseline);
+    }
+  }
+  std::vector<double> medians;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    const Paired figure{Percentile(subjects[s], 0.5), Percentile(baselines[s], 0.5)};
+    PrintRatio("frame step, " + std::to_string(sizes[s]) + " objects", figure, 8.0);
+    medians.push_back(figure.subject);
+  }
+  if (medians.size() == 2) PrintGrowth("frame step per object, 100,000 / 1,000", medians[0], medians[1], 1.3);
 }
 
 // ---- tween handles ----------------------------------------------------------

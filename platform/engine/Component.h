@@ -20,7 +20,9 @@
 // per class, when Behaviour's empty one is reached).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,13 @@ class SceneObject;
 class Component : public Object {
  public:
   ~Component() override;
+  // Components are kept in slabs by size, in the order made, so that a pass
+  // over many of them reads memory that lies together.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+  // Over-aligned components get blocks of their own.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment);
 
   SceneObject& Owner() const { return *owner_; }
   // The class's table of methods reachable by name (messages, Invoke).
@@ -112,6 +121,7 @@ class Behaviour : public Component {
   bool Defines(Hook hook) const { return !classHooks_ || (classHooks_->defaults & hook) == 0; }
   void ReachedDefault(Hook hook) {
     if (classHooks_) classHooks_->defaults |= hook;
+    ++defaultsReached_;
   }
 
   // Enabled, created, not destroyed and on an active object.
@@ -119,11 +129,14 @@ class Behaviour : public Component {
   // Behaviours freed so far in the process: while it stays the same, the
   // engine's lists hold no behaviour that is gone.
   static std::uint64_t freed_;
+  // Times an empty default hook ran: a pass that sees it change drops what it learnt.
+  static std::uint64_t defaultsReached_;
 
-  ClassHooks* classHooks_ = nullptr;  // set when the engine registers it
+  // The flags first, beside the component's: what a pass reads lies together.
   bool enabled_ = true;
   bool started_ = false;
   bool enabledHookRan_ = false;  // Enabled ran without a matching Disabled
+  ClassHooks* classHooks_ = nullptr;  // set when the engine registers it
 };
 
 }  // namespace engine

@@ -172,15 +172,10 @@ void Engine::RunOver(BehaviourList& list, const char* hook, Spent spent, Visit v
   const std::size_t count = list.entries.size();
   std::size_t i = 0;
   Behaviour* current = nullptr;
-  std::uint64_t freed = 0;
-  // After a visit `current` may be gone (a hook freed a behaviour), or spent.
-  const auto visited = [&] {
-    if (Behaviour::freed_ != freed || spent(*current)) list.stale = true;
-  };
   while (i < count) {
     try {  // one handler for the whole loop: nothing to set up per behaviour
       for (; i < count; ++i) {
-        freed = Behaviour::freed_;
+        const std::uint64_t freed = Behaviour::freed_;
         // Behaviours lie apart in memory: ask for one a few entries ahead early.
         if (i + kAhead < count) {
           const auto* ahead = reinterpret_cast<const char*>(list.entries[i + kAhead].behaviour);
@@ -190,16 +185,12 @@ void Engine::RunOver(BehaviourList& list, const char* hook, Spent spent, Visit v
         const BehaviourList::Entry& e = list.entries[i];
         current = list.checkedAt == freed ? e.behaviour
                                           : static_cast<Behaviour*>(Object::LookupIn(slots, e.ref.Id()));
-        if (!current || spent(*current)) {
-          list.stale = true;
-          continue;
-        }
-        visit(*current);
-        visited();
+        // After a visit `current` may be gone (a hook freed a behaviour), or spent.
+        if (!current || visit(*current) || Behaviour::freed_ != freed) list.stale = true;
       }
     } catch (...) {
       detail::LogHookException(*current, hook);
-      visited();
+      list.stale = true;
       ++i;
     }
   }
@@ -210,6 +201,7 @@ void Engine::RunOver(BehaviourList& list, const char* hook, Spent spent, Visit v
 void Engine::SetPaused(bool paused) {
   RunOver(behaviours_, "Paused", kNeverSpent, [paused](Behaviour& b) {
     if (b.created_ && !b.destroyed_ && b.Defines(Behaviour::kPaused)) b.Paused(paused);
+    return false;
   });
 }
 
@@ -217,18 +209,25 @@ void Engine::SetPaused(bool paused) {
 
 void Engine::RunFirstFramePass() {
   RunOver(starting_, "FirstFrame", [](const Behaviour& b) { return b.started_; }, [](Behaviour& b) {
-    if (!b.Live()) return;
+    if (b.started_) return true;
+    if (!b.Live()) return false;
     b.started_ = true;
     if (b.Defines(Behaviour::kFirstFrame)) b.FirstFrame();
+    return true;
   });
 }
 
 template <int hook, void (Behaviour::*step)()>
 void Engine::RunBehaviourPass(BehaviourList& list, const char* name) {
+  // An entry whose class turns out to lack the hook has it called once
+  // more at most (it does nothing): the pass that learns it drops the entry.
   constexpr auto bit = static_cast<Behaviour::Hook>(hook);
   RunOver(list, name, [](const Behaviour& b) { return !b.Defines(bit); }, [](Behaviour& b) {
     assert(b.ownerActive_ == b.Owner().IsActiveInTree());
-    if (b.started_ && b.Live()) (b.*step)();
+    if (!b.started_ || !b.Live()) return false;
+    const std::uint64_t reached = Behaviour::defaultsReached_;
+    (b.*step)();
+    return Behaviour::defaultsReached_ != reached;
   });
 }
 

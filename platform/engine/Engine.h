@@ -123,9 +123,10 @@ class Engine {
     std::uint64_t checkedAt = ~std::uint64_t{0};  // behaviours freed when every entry was last known to be there
     bool stale = false;                          // holds entries to drop
   };
-  // Calls `visit` on each behaviour of `list` that is there and not
-  // `spent`, in order; behaviours added meanwhile wait for the next pass.
-  // What `visit` throws is logged as thrown by the behaviour's `hook`.
+  // Calls `visit` on each behaviour of `list` that is still there, in order;
+  // behaviours added meanwhile wait for the next pass. `visit` returns true
+  // when its entry may be spent now. What it throws is logged as thrown by
+  // the behaviour's `hook`.
   template <class Spent, class Visit>
   void RunOver(BehaviourList& list, const char* hook, Spent spent, Visit visit);
   // Drops the entries that are gone or spent (not while a pass runs).

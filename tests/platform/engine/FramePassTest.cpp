@@ -132,6 +132,24 @@ TEST_F(FramePassTest, ABehaviourFreedAtOnceDuringAPassIsSkippedFromThen) {
   EXPECT_EQ(Frame(), (Calls{"a.Frame", "c.Frame", "a.AfterFrame", "c.AfterFrame"}));
 }
 
+TEST_F(FramePassTest, ANewBehaviourInAFreedOnesMemoryRunsOnceAndTheOldHandleStaysEmpty) {
+  Step& a = Make("a");
+  Step& old = Make("old");
+  scene.Step();
+  const engine::Ref<Step> oldRef = &old;
+  SceneObject& holder = old.Owner();
+  engine::Component::Destroy(old);
+  scene.Step();
+  // Made between frames and during one: either may take the freed block.
+  holder.Add<Step>("between");
+  a.onFrame = [&a] { a.Owner().Add<Step>("during"); };
+  EXPECT_EQ(Frame(), (Calls{"between.FirstFrame", "a.Frame", "during.Created", "during.Enabled", "between.Frame",
+                            "a.AfterFrame", "between.AfterFrame"}));
+  EXPECT_EQ(Frame(), (Calls{"during.FirstFrame", "a.Frame", "between.Frame", "during.Frame", "a.AfterFrame",
+                            "between.AfterFrame", "during.AfterFrame"}));
+  EXPECT_FALSE(oldRef);
+}
+
 TEST_F(FramePassTest, ABehaviourDeactivatedOrDisabledByASiblingIsSkippedAtOnce) {
   SceneObject& parent = SceneObject::Create("p");
   Step& a = Make("a", &parent);
