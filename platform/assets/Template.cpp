@@ -338,7 +338,12 @@ SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent) {
 }
 
 void LoadSceneText(std::string_view text, const std::string& where) {
-  const json::NodePtr scene = json::Parse(text);
+  json::NodePtr scene;
+  try {
+    scene = json::Parse(text);
+  } catch (const Error& e) {
+    throw FormatError("SCENE: [" + where + "] " + e.what());  // the reader's text alone does not say which file
+  }
   const TemplatePlace file(nullptr, where);
   const json::Node& objects =
       Expect(Expect(scene, json::Kind::Object, file).Find("objects"), json::Kind::Array, file, ".objects");
