@@ -110,25 +110,51 @@ Paired FrameTrial(Run& run, int objects, const EngineOptions& options) {
   return figure;
 }
 
+// Medians of `trial(size)` (a figure and its plain loop) at each size, the
+// sizes interleaved trial by trial so that a growth compares like with like.
+std::vector<Paired> AtSizes(const EngineOptions& options, const std::vector<int>& sizes,
+                            const std::function<Paired(int)>& trial) {
+  std::vector<std::vector<double>> subjects(sizes.size()), baselines(sizes.size());
+  if (!options.quick) {
+    for (int size : sizes) trial(size);  // a warm-up, not counted
+  }
+  for (int t = 0; t < options.trials; ++t) {
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      const Paired figure = trial(sizes[s]);
+      subjects[s].push_back(figure.subject);
+      baselines[s].push_back(figure.baseline);
+    }
+  }
+  std::vector<Paired> medians;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    medians.push_back({Percentile(subjects[s], 0.5), Percentile(baselines[s], 0.5)});
+  }
+  return medians;
+}
+
+// Each size's figure beside its loop (against `ratioGoal` when it is above
+// 0), then the growth of the cost per `each` from the first size to the last.
+void PrintSizes(const std::string& label, const std::string& unit, const std::string& each,
+                const std::vector<int>& sizes, const std::vector<Paired>& figures, double ratioGoal,
+                double growthGoal) {
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    const std::string line = label + ", " + std::to_string(sizes[s]) + " " + unit;
+    if (ratioGoal > 0) {
+      PrintRatio(line, figures[s], ratioGoal);
+    } else {
+      PrintBeside(line, figures[s]);
+    }
+  }
+  if (sizes.size() < 2) return;
+  PrintGrowth(label + " per " + each + ", " + std::to_string(sizes.back()) + " / " + std::to_string(sizes.front()),
+              figures.front().subject, figures.back().subject, growthGoal);
+}
+
 void FrameBenches(Run& run, const EngineOptions& options) {
   PrintSection("the frame step (a whole frame; loop: one virtual call per object)");
   const std::vector<int> sizes = options.quick ? std::vector<int>{1'000} : std::vector<int>{1'000, 100'000};
-  // The sizes interleaved trial by trial, so that the growth compares like with like.
-  std::vector<std::vector<double>> subjects(sizes.size()), baselines(sizes.size());
-  for (int t = 0; t < options.trials; ++t) {
-    for (std::size_t s = 0; s < sizes.size(); ++s) {
-      const Paired trial = FrameTrial(run, sizes[s], options);
-      subjects[s].push_back(trial.subject);
-      baselines[s].push_back(trial.baseline);
-    }
-  }
-  std::vector<double> medians;
-  for (std::size_t s = 0; s < sizes.size(); ++s) {
-    const Paired figure{Percentile(subjects[s], 0.5), Percentile(baselines[s], 0.5)};
-    PrintRatio("frame step, " + std::to_string(sizes[s]) + " objects", figure, 8.0);
-    medians.push_back(figure.subject);
-  }
-  if (medians.size() == 2) PrintGrowth("frame step per object, 100,000 / 1,000", medians[0], medians[1], 1.3);
+  const auto figures = AtSizes(options, sizes, [&](int objects) { return FrameTrial(run, objects, options); });
+  PrintSizes("frame step", "objects", "object", sizes, figures, 8.0, 1.3);
 }
 
 // ---- tween handles ----------------------------------------------------------
@@ -138,25 +164,35 @@ struct PlainTween {
   std::vector<std::function<void()>> then;
 };
 
-// Nanoseconds per handle of `call` on each of `count` tweens running at
-// once (made, and dropped by a frame, outside the timing).
+constexpr int kCallsPerTrial = 10'000;
+
+// Nanoseconds per call of `call` on each of `count` tweens running at once,
+// over sets of `count` tweens until kCallsPerTrial calls were timed (the
+// tweens are made, and dropped by a frame, outside the timing).
 double TimeHandles(Run& run, int count, const std::function<void(engine::Tween&)>& call) {
-  std::vector<engine::Tween> handles;
-  handles.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) handles.push_back(engine::Tweens::After(1000, [] {}));
-  const auto start = Clock::now();
-  for (engine::Tween& h : handles) call(h);
-  const double nanos = ElapsedNanos(start);
-  for (engine::Tween& h : handles) h.Stop();
-  run.Frame();
-  return nanos / count;
+  double nanos = 0;
+  for (int set = 0; set < std::max(1, kCallsPerTrial / count); ++set) {
+    std::vector<engine::Tween> handles;
+    handles.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) handles.push_back(engine::Tweens::After(1000, [] {}));
+    const auto start = Clock::now();
+    for (engine::Tween& h : handles) call(h);
+    nanos += ElapsedNanos(start);
+    for (engine::Tween& h : handles) h.Stop();
+    run.Frame();
+  }
+  return nanos / std::max(count, kCallsPerTrial);
 }
 
 double TimePlain(int count, const std::function<void(PlainTween&)>& call) {
-  std::vector<PlainTween> tweens(static_cast<std::size_t>(count));
-  const auto start = Clock::now();
-  for (PlainTween& t : tweens) call(t);
-  return ElapsedNanos(start) / count;
+  double nanos = 0;
+  for (int set = 0; set < std::max(1, kCallsPerTrial / count); ++set) {
+    std::vector<PlainTween> tweens(static_cast<std::size_t>(count));
+    const auto start = Clock::now();
+    for (PlainTween& t : tweens) call(t);
+    nanos += ElapsedNanos(start);
+  }
+  return nanos / std::max(count, kCallsPerTrial);
 }
 
 long g_hits = 0;
@@ -169,50 +205,37 @@ struct HandleFigure {
 
 void TweenBenches(Run& run, const EngineOptions& options) {
   PrintSection("tween handles (per call, every tween running; loop: the same by index)");
+  const std::vector<int> sizes = options.quick ? std::vector<int>{100} : std::vector<int>{100, 10'000};
   const std::vector<HandleFigure> figures = {
+      {"Stop", [](engine::Tween& t) { t.Stop(); }, [](PlainTween& t) { t.running = false; }},
       {"IsRunning", [](engine::Tween& t) { g_hits += t.IsRunning() ? 1 : 0; },
        [](PlainTween& t) { g_hits += t.running ? 1 : 0; }},
       {"Then", [](engine::Tween& t) { t.Then([] { ++g_hits; }); },
        [](PlainTween& t) { t.then.emplace_back([] { ++g_hits; }); }},
-      {"Stop", [](engine::Tween& t) { t.Stop(); }, [](PlainTween& t) { t.running = false; }},
   };
   for (const HandleFigure& f : figures) {
-    double small = 0;
-    for (int count : {100, 10'000}) {
-      const Paired figure = Interleave(
-          options.trials, [&] { return TimeHandles(run, count, f.call); }, [&] { return TimePlain(count, f.plain); });
-      PrintBeside(f.label + ", " + std::to_string(count) + " tweens", figure);
-      if (count == 100) small = figure.subject;
-      if (options.quick) break;
-      if (count == 10'000) PrintGrowth(f.label + " per call, 10,000 / 100 tweens", small, figure.subject, 1.3);
-    }
+    const auto medians = AtSizes(options, sizes, [&](int count) {
+      return Paired{TimeHandles(run, count, f.call), TimePlain(count, f.plain)};
+    });
+    PrintSizes(f.label, "tweens", "call", sizes, medians, 0, 1.3);
   }
   // Making fades that each chain a callback: the case that grew with the square.
   SceneObject& panel = SceneObject::Create("Panel");
   engine::AlphaGroup& group = panel.Add<engine::AlphaGroup>();
-  double small = 0;
-  for (int count : {100, 10'000}) {
-    const Paired figure = Interleave(
-        options.trials,
-        [&] {
-          const auto start = Clock::now();
-          for (int i = 0; i < count; ++i) engine::Tweens::Fade(group, 0.5f, 1000).Then([] { ++g_hits; });
-          const double nanos = ElapsedNanos(start) / count;
-          engine::Tweens::StopAllOn(group);
-          run.Frame();
-          return nanos;
-        },
-        [&] {
-          std::vector<std::unique_ptr<PlainTween>> fades;
-          const auto start = Clock::now();
-          for (int i = 0; i < count; ++i) fades.emplace_back(std::make_unique<PlainTween>())->then.emplace_back([] { ++g_hits; });
-          return ElapsedNanos(start) / count;
-        });
-    PrintBeside("Fade(...).Then, " + std::to_string(count) + " made", figure);
-    if (count == 100) small = figure.subject;
-    if (options.quick) break;
-    if (count == 10'000) PrintGrowth("Fade(...).Then per fade, 10,000 / 100 made", small, figure.subject, 1.3);
-  }
+  const auto fades = AtSizes(options, sizes, [&](int count) {
+    Paired figure;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) engine::Tweens::Fade(group, 0.5f, 1000).Then([] { ++g_hits; });
+    figure.subject = ElapsedNanos(start) / count;
+    engine::Tweens::StopAllOn(group);
+    run.Frame();
+    std::vector<std::unique_ptr<PlainTween>> plain;
+    const auto plainStart = Clock::now();
+    for (int i = 0; i < count; ++i) plain.emplace_back(std::make_unique<PlainTween>())->then.emplace_back([] { ++g_hits; });
+    figure.baseline = ElapsedNanos(plainStart) / count;
+    return figure;
+  });
+  PrintSizes("Fade(...).Then", "fades made", "fade", sizes, fades, 0, 1.3);
   SceneObject::Destroy(panel);
   run.engine.RunDestroyNow();
 }

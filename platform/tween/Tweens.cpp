@@ -44,22 +44,30 @@ class TweenSystem final : public EngineService {
  public:
   explicit TweenSystem(Engine& engine)
       : engine_(engine), passId_(engine.JoinPass("tweens", [this] { Step(); })) {}
-  ~TweenSystem() override { engine_.LeavePass(passId_); }
+  ~TweenSystem() override {
+    engine_.LeavePass(passId_);
+    // The tweens go last, with the table already empty: a callback that a
+    // tween drops and that stops a tween then finds none.
+    tweens_.clear();
+    std::unordered_map<TweenId, TweenState> states;
+    states.swap(byId_);
+  }
 
   TweenState& Add(float seconds, bool ignoreTimeScale) {
-    auto& t = *tweens_.emplace_back(std::make_unique<TweenState>());
-    t.id = g_nextId++;
+    const TweenId id = g_nextId++;
+    TweenState& t = byId_.try_emplace(id).first->second;
+    t.id = id;
     t.seconds = seconds;
     t.ignoreTimeScale = ignoreTimeScale;
     t.madeInFrame = Time::FrameNumber();
-    byId_.emplace(t.id, &t);
+    tweens_.push_back(&t);
     return t;
   }
 
   // The running tween with this id, or nullptr.
   TweenState* FindRunning(TweenId id) {
     const auto it = byId_.find(id);
-    return it != byId_.end() && it->second->Running() ? it->second : nullptr;
+    return it != byId_.end() && it->second.Running() ? &it->second : nullptr;
   }
 
   int StopAllOn(const Object& target);
@@ -71,8 +79,8 @@ class TweenSystem final : public EngineService {
 
   Engine& engine_;
   int passId_;
-  std::unordered_map<TweenId, TweenState*> byId_;    // every tween of tweens_, by its id (outlives them)
-  std::vector<std::unique_ptr<TweenState>> tweens_;  // boxed: callbacks may add while one runs
+  std::unordered_map<TweenId, TweenState> byId_;  // the tweens by id (nodes stay put: callbacks may add)
+  std::vector<TweenState*> tweens_;               // the same, in the order made
 };
 
 int TweenSystem::StopAllOn(const Object& target) {
@@ -100,7 +108,7 @@ void TweenSystem::Step() {
     TweenState& t = *tweens_[i];
     if (!t.ended && t.madeInFrame != frame) Advance(t);
   }
-  std::erase_if(tweens_, [this](const auto& t) {
+  std::erase_if(tweens_, [this](TweenState* t) {
     if (!t->ended) return false;
     byId_.erase(t->id);
     return true;
