@@ -294,6 +294,42 @@ json::NodePtr Chain(int depth) {
   return root;
 }
 
+// The plain loop of a spawn: the same tree read from the same template into
+// plain nodes, each with its one component and that component's field.
+struct PlainComponent {
+  int value = 0;
+};
+struct PlainNode {
+  std::string name;
+  PlainNode* parent = nullptr;
+  std::vector<std::unique_ptr<PlainComponent>> components;
+  std::vector<std::unique_ptr<PlainNode>> children;
+};
+
+std::unique_ptr<PlainNode> PlainBuild(const json::Node& tmpl, PlainNode* parent) {
+  auto node = std::make_unique<PlainNode>();
+  node->name = tmpl.Find("name")->AsString();
+  node->parent = parent;
+  if (const json::NodePtr components = tmpl.Find("components")) {
+    for (std::size_t i = 0; i < components->Size(); ++i) {
+      auto& c = node->components.emplace_back(std::make_unique<PlainComponent>());
+      c->value = static_cast<int>(components->At(i)->Find("fields")->Find("value")->AsInt64());
+    }
+  }
+  const json::NodePtr children = tmpl.Find("children");
+  for (std::size_t i = 0; children && i < children->Size(); ++i) {
+    node->children.push_back(PlainBuild(*children->At(i), node.get()));
+  }
+  return node;
+}
+
+double TimePlainBuilds(const json::NodePtr& tmpl, int copies) {
+  std::vector<std::unique_ptr<PlainNode>> made;
+  const auto start = Clock::now();
+  for (int i = 0; i < copies; ++i) made.push_back(PlainBuild(*tmpl, nullptr));
+  return ElapsedNanos(start) / (static_cast<double>(copies) * CountObjects(*tmpl));
+}
+
 // Nanoseconds per object of `copies` spawns of `tmpl` (destroyed after the timing).
 double TimeSpawns(Run& run, const json::NodePtr& tmpl, int copies) {
   std::vector<SceneObject*> made;
@@ -322,6 +358,10 @@ void SpawnBenches(Run& run, const EngineOptions& options) {
   engine::ComponentRegistry::Register<Marker>("Bench.Marker").Field("value", &Marker::value);
   const json::NodePtr bush = Bush(options.quick ? 8 : 40);
   const int copies = options.quick ? 1 : 20;
+
+  const Paired plain = Interleave(
+      options.trials, [&] { return TimeSpawns(run, bush, copies); }, [&] { return TimePlainBuilds(bush, copies); });
+  PrintBeside("spawn of " + std::to_string(CountObjects(*bush)) + " objects / a plain tree build", plain);
 
   // Unrelated top-level objects: made before the trial, destroyed after it.
   const int unrelated = options.quick ? 100 : 10'000;
