@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <utility>
 #include <vector>
-#include <typeinfo>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -36,14 +36,14 @@ struct ComponentPool {
   struct Free {
     Free* next;
   };
-  Free* free[kLargest / kGrain] = {};
+  Free* lists[kLargest / kGrain] = {};
   std::vector<std::unique_ptr<std::byte[]>> slabs;
   std::byte* cursor = nullptr;
   std::byte* end = nullptr;
 
   void* Take(std::size_t size) {
     const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
-    Free*& head = free[rounded / kGrain - 1];
+    Free*& head = lists[rounded / kGrain - 1];
     if (head) return std::exchange(head, head->next);
     if (cursor == nullptr || static_cast<std::size_t>(end - cursor) < rounded) {
       slabs.push_back(std::make_unique<std::byte[]>(kSlabBytes));
@@ -54,7 +54,7 @@ struct ComponentPool {
   }
   void Give(void* memory, std::size_t size) {
     const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
-    Free*& head = free[rounded / kGrain - 1];
+    Free*& head = lists[rounded / kGrain - 1];
     head = new (memory) Free{head};
   }
 };
