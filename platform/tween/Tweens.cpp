@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +50,7 @@ class TweenSystem final : public EngineService {
     // The tweens go last, with the table already empty: a callback that a
     // tween drops and that stops a tween then finds none.
     tweens_.clear();
-    std::unordered_map<TweenId, TweenState> states;
+    std::pmr::unordered_map<TweenId, TweenState> states(&nodes_);
     states.swap(byId_);
   }
 
@@ -79,7 +80,10 @@ class TweenSystem final : public EngineService {
 
   Engine& engine_;
   int passId_;
-  std::unordered_map<TweenId, TweenState> byId_;  // the tweens by id (nodes stay put: callbacks may add)
+  // The tweens by id (nodes stay put: callbacks may add), their nodes drawn
+  // from blocks of their own so that tweens made together lie together.
+  std::pmr::unsynchronized_pool_resource nodes_;
+  std::pmr::unordered_map<TweenId, TweenState> byId_{&nodes_};
   std::vector<TweenState*> tweens_;               // the same, in the order made
 };
 
