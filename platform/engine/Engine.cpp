@@ -244,6 +244,7 @@ RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
   slot->id = nextRoutine_++;
   slot->owner = &owner;
   slot->handle = routine.Take();
+  ++owner.routines_;
   RoutineSlot& ref = *slot;
   routines_.push_back(std::move(slot));
   const RoutineId id = ref.id;
@@ -273,6 +274,9 @@ void Engine::Resume(RoutineSlot& slot) {
 }
 
 void Engine::Finish(RoutineSlot& slot) {
+  if (slot.handle && !slot.stopped) {
+    if (Behaviour* owner = slot.owner.Get()) --owner->routines_;
+  }
   if (slot.running) {
     slot.stopped = true;  // destroyed once it suspends
     return;
@@ -290,9 +294,11 @@ void Engine::StopRoutine(RoutineId id) {
 }
 
 void Engine::StopAllRoutines(const Behaviour& owner) {
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
+  // A stopped slot that still holds its routine is running it: Finish would
+  // leave it as it is, so the scan ends once none of the owner's is left.
+  for (std::size_t i = 0; i < routines_.size() && owner.routines_ != 0; ++i) {
     RoutineSlot& slot = *routines_[i];
-    if (slot.handle && slot.owner.Id() == owner.Id()) Finish(slot);
+    if (slot.handle && !slot.stopped && slot.owner.Id() == owner.Id()) Finish(slot);
   }
 }
 
@@ -329,23 +335,25 @@ void Engine::RunRoutinePass() {
 
 void Engine::CallLater(Behaviour& owner, std::string method, float delaySeconds) {
   invocations_.push_back({&owner, std::move(method), Time::GameNow() + delaySeconds});
+  ++owner.callsLater_;
 }
 
-void Engine::CancelCallsLater(const Behaviour& owner) {
+void Engine::CancelCallsLater(Behaviour& owner) {
+  if (owner.callsLater_ == 0) return;
   std::erase_if(invocations_, [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
+  owner.callsLater_ = 0;
 }
 
-bool Engine::HasCallsLater(const Behaviour& owner) const {
-  return std::any_of(invocations_.begin(), invocations_.end(),
-                     [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
-}
+bool Engine::HasCallsLater(const Behaviour& owner) const { return owner.callsLater_ != 0; }
 
 void Engine::RunInvocations() {
   const double now = Time::GameNow();
   std::vector<Invocation> due;
   std::erase_if(invocations_, [&](Invocation& i) {
-    if (!i.owner) return true;
+    Behaviour* owner = i.owner.Get();
+    if (!owner) return true;
     if (i.due > now) return false;
+    --owner->callsLater_;
     due.push_back(std::move(i));
     return true;
   });
@@ -417,7 +425,7 @@ void Engine::DestroyObject(SceneObject& object) {
     o.destroyPending_ = true;
     o.SetActivity(false);
     for (const auto& c : o.components_) doomed.emplace_back(c.get());
-    for (const auto& child : o.transform_.children_) collect(*child);
+    for (const auto& child : o.transform_.children_.Items()) collect(*child);
   };
   collect(object);
   for (const Ref<Component>& ref : doomed) {
@@ -431,9 +439,9 @@ void Engine::DestroyObject(SceneObject& object) {
     c->destroyed_ = true;
     if (c->created_) detail::CallHook(*c, "Destroyed", [c] { c->Destroyed(); });
   }
-  auto& siblings = object.transform_.parent_ ? object.transform_.parent_->transform_.children_
-                                             : scene_.roots_;
-  std::erase_if(siblings, [&object](const auto& p) { return p.get() == &object; });
+  ObjectList& siblings = object.transform_.parent_ ? object.transform_.parent_->transform_.children_
+                                                   : scene_.roots_;
+  siblings.Drop(object);
 }
 
 }  // namespace engine

@@ -77,7 +77,7 @@ class Engine {
   bool IsRoutineRunning(RoutineId id) const;
   std::size_t RoutineCount() const;
   void CallLater(Behaviour& owner, std::string method, float delaySeconds);
-  void CancelCallsLater(const Behaviour& owner);
+  void CancelCallsLater(Behaviour& owner);
   bool HasCallsLater(const Behaviour& owner) const;
 
   // End-of-frame destruction (SceneObject::Destroy, Component::Destroy).
