@@ -380,21 +380,68 @@ void Engine::DestroyLater(Component& component, float delaySeconds) {
   destroys_.push_back({nullptr, &component, Time::GameNow() + std::max(0.0f, delaySeconds)});
 }
 
+namespace {
+
+constexpr std::size_t kDestroyAhead = 8;  // entries to prefetch ahead in the destroy pass
+
+}  // namespace
+
+void Engine::PrefetchSlot(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d) {
+  const ObjectId id = d.object.Id() != 0 ? d.object.Id() : d.component.Id();
+  const std::uint64_t slot = (id & 0xffffffffu) - 1u;
+  if (slot < slots.size()) __builtin_prefetch(&slots[slot]);
+}
+
+void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool owner) {
+  if (d.object.Id() != 0) {
+    if (Object* o = Object::LookupIn(slots, d.object.Id())) __builtin_prefetch(o);
+    return;
+  }
+  auto* c = static_cast<Component*>(Object::LookupIn(slots, d.component.Id()));
+  if (!c) return;
+  if (!owner) {
+    __builtin_prefetch(c);
+  } else if (c->owner_) {
+    __builtin_prefetch(c->owner_);
+  }
+}
+
 void Engine::RunDestroyNow() {
   // Destroyed hooks may destroy more; those due now go in the same pass.
   for (int round = 0; round < 16; ++round) {
     const double now = Time::GameNow();
-    std::vector<PendingDestroy> due;
-    std::erase_if(destroys_, [&](PendingDestroy& d) {
-      if (!d.object && !d.component) return true;
-      if (d.due > now) return false;
-      due.push_back(d);
-      return true;
-    });
-    if (due.empty()) return;
-    for (const PendingDestroy& d : due) {
+    // The whole list is taken as it is (no copy of what is due); what is not
+    // due yet goes back, in order, before any hook runs. Entries whose
+    // targets are gone are dropped (those due are found gone when reached).
+    std::vector<PendingDestroy> batch;
+    batch.swap(destroys_);
+    std::size_t due = 0;
+    for (PendingDestroy& d : batch) {
+      if (d.due <= now) {
+        ++due;
+        continue;
+      }
+      if (d.object || d.component) destroys_.push_back(d);
+      d = {};
+    }
+    if (due == 0) {
+      if (destroys_.empty()) destroys_.swap(batch);  // keeps the list's room
+      return;
+    }
+    const std::vector<Object::TableSlot>& slots = Object::Slots();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      // What the entries ahead will reach lies apart in memory: their slots
+      // in the object table first, then the targets, then the components' objects.
+      if (i + 2 * kDestroyAhead < batch.size()) PrefetchSlot(slots, batch[i + 2 * kDestroyAhead]);
+      if (i + kDestroyAhead < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead], false);
+      if (i + kDestroyAhead / 2 < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead / 2], true);
+      const PendingDestroy& d = batch[i];
       if (SceneObject* o = d.object.Get()) DestroyObject(*o);
       if (Component* c = d.component.Get()) DestroyComponent(*c);
+    }
+    if (destroys_.empty()) {
+      batch.clear();
+      destroys_.swap(batch);
     }
   }
 }

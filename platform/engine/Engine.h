@@ -141,6 +141,8 @@ class Engine {
   void RunInvocations();
   friend class SceneObject;
   void DestroyObject(SceneObject& object);
+  static void PrefetchSlot(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d);
+  static void PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool owner);
   void DestroyComponent(Component& component);
   void Resume(RoutineSlot& slot);
   void Finish(RoutineSlot& slot);
