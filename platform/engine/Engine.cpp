@@ -392,17 +392,25 @@ void Engine::PrefetchSlot(const std::vector<Object::TableSlot>& slots, const Pen
   if (slot < slots.size()) __builtin_prefetch(&slots[slot]);
 }
 
-void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool owner) {
+void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool near) {
   if (d.object.Id() != 0) {
-    if (Object* o = Object::LookupIn(slots, d.object.Id())) __builtin_prefetch(o);
+    const auto* o = static_cast<SceneObject*>(Object::LookupIn(slots, d.object.Id()));
+    if (!o) return;
+    if (!near) {
+      __builtin_prefetch(o);
+      __builtin_prefetch(&o->components_);  // further in
+    } else if (!o->components_.empty()) {
+      __builtin_prefetch(o->components_.data());
+    }
     return;
   }
-  auto* c = static_cast<Component*>(Object::LookupIn(slots, d.component.Id()));
+  const auto* c = static_cast<Component*>(Object::LookupIn(slots, d.component.Id()));
   if (!c) return;
-  if (!owner) {
+  if (!near) {
     __builtin_prefetch(c);
-  } else if (c->owner_) {
-    __builtin_prefetch(c->owner_);
+  } else if (const SceneObject* o = c->owner_) {
+    __builtin_prefetch(o);
+    __builtin_prefetch(&o->components_);  // further in: the list the component leaves
   }
 }
 
@@ -431,7 +439,8 @@ void Engine::RunDestroyNow() {
     const std::vector<Object::TableSlot>& slots = Object::Slots();
     for (std::size_t i = 0; i < batch.size(); ++i) {
       // What the entries ahead will reach lies apart in memory: their slots
-      // in the object table first, then the targets, then the components' objects.
+      // in the object table first, then the targets, then what those lead
+      // to (a component's object, an object's list of components).
       if (i + 2 * kDestroyAhead < batch.size()) PrefetchSlot(slots, batch[i + 2 * kDestroyAhead]);
       if (i + kDestroyAhead < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead], false);
       if (i + kDestroyAhead / 2 < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead / 2], true);

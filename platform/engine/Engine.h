@@ -142,7 +142,7 @@ class Engine {
   friend class SceneObject;
   void DestroyObject(SceneObject& object);
   static void PrefetchSlot(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d);
-  static void PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool owner);
+  static void PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool near);
   void DestroyComponent(Component& component);
   void Resume(RoutineSlot& slot);
   void Finish(RoutineSlot& slot);
