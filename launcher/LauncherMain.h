@@ -152,6 +152,7 @@ class LauncherMain : public engine::Behaviour {
   void TakeRemoteConfig(const RemoteConfig& remote);
   void TakeGameVersion(const engine::WebRequest& request);
   static void ReadManifestOrEmpty(FileMgr& manifest, const std::string& text);
+  static void CheckManifestOrEmpty(FileMgr& manifest);
   bool UsePackagedWhenNewer();
   void AcceptServerManifest(const std::string& body);
   void ServerManifestFailed(const std::string& message);
@@ -195,6 +196,19 @@ class LauncherMain : public engine::Behaviour {
   std::string GetDllPath(const std::string& dllAbName);
   void AttachGameEntry();
 
+  // ---- the store's self-check (LauncherMainRepair.cpp) ----
+  struct StoreWatch;
+  StoreWatch& Watch();
+  // The local manifest the gate reads: the check's once it has one, else the stored one, read once while it stays the same file.
+  std::shared_ptr<FileMgr> GateManifest();
+  // The stored manifest the gate read, when the file is still the one it read (given up either way).
+  std::shared_ptr<FileMgr> TakeStoredManifest();
+  void WriteGateMarks(FileMgr& manifest);
+  // Marks the damaged files the check must fetch; false (a patch error) when the manifest cannot be written.
+  bool VerifyStoreBeforeCheck();
+  bool MarkStoreUpdating();  // false: a patch error
+  void EndStoreUpdate();
+
   // ---- instance fields, in declaration order ----
   bool USE_REGETHTTP = false;  // resumable downloads; nothing turns it on
   std::shared_ptr<RegetHttp> m_CurRegetHttp;
@@ -227,6 +241,7 @@ class LauncherMain : public engine::Behaviour {
   bool m_WinAutoSetWinSize = true;
   std::int32_t m_PatchErrorsInARow = 0;  // patch errors with no file verified in between
   float m_PatchRestartTime = 0;          // real time of the next restart once they back off; 0 none
+  std::shared_ptr<StoreWatch> m_StoreWatch;  // the store's self-check, made on first use
 
   static float TIMEOUT_CHECKER;  // stall limit of a download in seconds
 };

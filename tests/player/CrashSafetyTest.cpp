@@ -208,6 +208,7 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
       if (!entry.is_regular_file()) continue;
       const std::string name = fs::relative(entry.path(), store).generic_string();
       if (name == "files.ini" || name.ends_with(".tmp") || name.ends_with(".download")) continue;
+      if (name == "files.ini.updating") continue;  // the marker of an update under way
       if (name == "kq_demo.log" || name.starts_with("SaveData/")) continue;  // the app's diagnostic log and records
       const auto versions = published_.find(name);
       if (versions == published_.end()) {
