@@ -5,26 +5,34 @@
 #include <filesystem>
 
 #include "launcher/FileMgr.h"
-#include "platform/crypto/Md5.h"
+#include "launcher/StoreRepair.h"
 #include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
 
 namespace player {
 namespace {
 
-// Why the file of `entry` in `store` does not match; "" when it does.
-std::string Mismatch(const engine::json::Node& entry, const std::string& store, const VerifiedFiles& verified) {
-  const std::string& name = entry.Get("NM")->AsString();
-  const std::string& sign = entry.Get("SI")->AsString();
-  const std::string path = Launcher::FileMgr::PathInStore(store, "/", name);
+// One listed file: where it lies and what it must hold; `why` is set once it is known not to.
+struct Listed {
+  std::string name, path, sign, why;
+  bool hash = false;  // its MD5 must be taken
+};
+
+// What can be told of the file of `entry` in `store` without reading it.
+Listed Look(const engine::json::Node& entry, const std::string& store, const VerifiedFiles& verified) {
+  Listed file{entry.Get("NM")->AsString(), "", entry.Get("SI")->AsString(), ""};
+  file.path = Launcher::FileMgr::PathInStore(store, "/", file.name);
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  if (!std::filesystem::exists(status)) return name + " (missing)";
-  if (!std::filesystem::is_regular_file(status)) return name + " (not a regular file)";
-  const auto seen = verified.find(path);
-  if (seen != verified.end() && IdentityOf(path) == seen->second) return {};  // hashed on its way in
-  if (engine::crypto::Md5HexOfFile(path) != sign) return name + " (differs)";
-  return {};
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file.path, error);
+  if (!std::filesystem::exists(status)) {
+    file.why = file.name + " (missing)";
+  } else if (!std::filesystem::is_regular_file(status)) {
+    file.why = file.name + " (not a regular file)";
+  } else {
+    const auto seen = verified.find(file.path);
+    file.hash = seen == verified.end() || IdentityOf(file.path) != seen->second;  // else hashed on its way in
+  }
+  return file;
 }
 
 }  // namespace
@@ -39,17 +47,27 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 
 StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store, const VerifiedFiles& verified) {
   StoreCheck check;
+  std::vector<Listed> files;
   for (const engine::json::NodePtr& entry : server.Entries()) {
     if (engine::json::IsNull(entry)) continue;
-    std::string why;
     try {
       if (entry->Get("NM")->IsNull()) continue;
-      why = Mismatch(*entry, store, verified);
+      files.push_back(Look(*entry, store, verified));
     } catch (const engine::Error& e) {
-      why = "entry " + std::to_string(check.entries + 1) + " (" + e.what() + ")";
+      files.push_back({"", "", "", "entry " + std::to_string(files.size() + 1) + " (" + e.what() + ")"});
     }
+  }
+  // The files not verified in this run are hashed together, on several cores.
+  std::vector<std::string> paths;
+  for (const Listed& file : files) {
+    if (file.hash) paths.push_back(file.path);
+  }
+  const std::vector<std::string> signs = Launcher::repair::Md5OfFiles(paths);
+  std::size_t next = 0;
+  for (Listed& file : files) {
+    if (file.hash && signs[next++] != file.sign) file.why = file.name + " (differs)";
     ++check.entries;
-    if (!why.empty()) check.mismatches.push_back(why);
+    if (!file.why.empty()) check.mismatches.push_back(file.why);
   }
   return check;
 }

@@ -128,12 +128,12 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
  protected:
   void SetUp() override {
     if (GetParam().resumable) {
-      // The sample settings with the resumable download switch on.
+      // The sample settings with the resumable download switch on, beside the sample's own switches.
       const fs::path settings = site_.AppFolder() / "settings.json";
       const auto tree = engine::json::Parse(testing_support::ReadFile(settings));
-      const auto switches = engine::json::MakeObject();
+      auto switches = tree->Find("switches");
+      if (!switches || !switches->IsObject()) tree->Set("switches", switches = engine::json::MakeObject());
       switches->Set("resumableDownloads", engine::json::MakeBool(true));
-      tree->Set("switches", switches);
       testing_support::WriteFile(settings, engine::json::Write(tree, true));
     }
     Publish();
