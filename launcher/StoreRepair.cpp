@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kMarkedPrefix = "LauncherMain: store file found damaged, marked for download: ";
 constexpr std::size_t kFilesPerThread = 64;  // below this, one thread hashes them all
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 16;
 
 [[noreturn]] void ThrowIo(const std::string& path, const char* what, int error) {
   throw engine::IoError("StoreRepair: [" + path + "] " + what + ": " + std::strerror(error));
@@ -31,15 +31,24 @@ constexpr unsigned kMaxThreads = 8;
 
 std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-std::string Md5OrX(const std::string& path) {
-  try {
-    return engine::crypto::Md5HexOfFile(path);
-  } catch (const engine::Error&) {
-    return "X";
+}  // namespace
+
+std::string Md5OfFile(const std::string& path) {
+  const engine::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return "X";
+  engine::crypto::Md5Sum sum;
+  std::vector<char> buffer(engine::crypto::kMd5BlockBytes);
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
+    if (got == 0) return sum.HexDigest();
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return "X";
+    }
+    sum.Update(buffer.data(), static_cast<std::size_t>(got));
   }
 }
-
-}  // namespace
 
 const std::vector<std::string>& LoadedFiles() {
   static const std::vector<std::string> files = [] {
@@ -76,25 +85,29 @@ std::optional<std::string> Damage(const std::string& path, const std::string& si
   }
   if (verified && verified->Holds(path, sign)) return std::nullopt;
   const std::optional<FileStamp> before = StampOf(path);
-  const std::string taken = md5 ? *md5 : Md5OrX(path);
+  const std::string taken = md5 ? *md5 : Md5OfFile(path);
   if (taken != sign) return "its MD5 " + taken + " is not the listed " + sign;
   if (verified && before && StampOf(path) == before) verified->Note(path, sign, *before);
   return std::nullopt;
 }
 
-std::vector<std::string> Md5OfFiles(const std::vector<std::string>& paths) {
-  std::vector<std::string> signs(paths.size());
+void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const auto threads = static_cast<unsigned>(
-      std::min<std::size_t>({cores, kMaxThreads, (paths.size() + kFilesPerThread - 1) / kFilesPerThread}));
+      std::min<std::size_t>({cores, kMaxThreads, (count + kFilesPerThread - 1) / kFilesPerThread}));
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) signs[i] = Md5OrX(paths[i]);
+  auto run = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
   };
-  std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  return signs;  // the helpers are joined before the signs are read back
+  std::vector<std::jthread> helpers;  // joined as they go, before this returns
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run);
+  run();
+}
+
+std::vector<std::string> Md5OfFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> signs(paths.size());
+  ForEachInParallel(paths.size(), [&](std::size_t i) { signs[i] = Md5OfFile(paths[i]); });
+  return signs;
 }
 
 void MarkForDownload(FileMgr& local, const std::string& name, const std::string& path, const std::string& reason) {

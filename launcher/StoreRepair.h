@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,8 +62,15 @@ class Verified {
 std::optional<std::string> Damage(const std::string& path, const std::string& sign, std::optional<std::int64_t> size,
                                   Verified* verified, const std::optional<std::string>& md5 = std::nullopt);
 
-// The MD5 of each file ("X" for one that cannot be read), taken on several
-// threads when there are many.
+// Runs work(i) for each i below `count`, on several threads when there are
+// many (up to the cores, at most 16); returns once all have run. `work` must
+// be safe to run for different i at once.
+void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// The MD5 of the regular file at `path`, opened without following a link;
+// "X" when it cannot be read.
+std::string Md5OfFile(const std::string& path);
+// The MD5 of each file (as Md5OfFile), taken on several threads when there are many.
 std::vector<std::string> Md5OfFiles(const std::vector<std::string>& paths);
 
 // Marks `name` (under "/") for download again: "ST" 1, and "SI" emptied as

@@ -12,27 +12,21 @@
 namespace player {
 namespace {
 
-// One listed file: where it lies and what it must hold; `why` is set once it is known not to.
+// One listed file: where it lies and what it must hold; `why` it does not.
 struct Listed {
   std::string name, path, sign, why;
-  bool hash = false;  // its MD5 must be taken
 };
 
-// What can be told of the file of `entry` in `store` without reading it.
-Listed Look(const engine::json::Node& entry, const std::string& store, const VerifiedFiles& verified) {
-  Listed file{entry.Get("NM")->AsString(), "", entry.Get("SI")->AsString(), ""};
-  file.path = Launcher::FileMgr::PathInStore(store, "/", file.name);
+// Why the file does not match; "" when it does. Safe to run for several files at once.
+std::string Mismatch(const Listed& file, const VerifiedFiles& verified) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(file.path, error);
-  if (!std::filesystem::exists(status)) {
-    file.why = file.name + " (missing)";
-  } else if (!std::filesystem::is_regular_file(status)) {
-    file.why = file.name + " (not a regular file)";
-  } else {
-    const auto seen = verified.find(file.path);
-    file.hash = seen == verified.end() || IdentityOf(file.path) != seen->second;  // else hashed on its way in
-  }
-  return file;
+  if (!std::filesystem::exists(status)) return file.name + " (missing)";
+  if (!std::filesystem::is_regular_file(status)) return file.name + " (not a regular file)";
+  const auto seen = verified.find(file.path);
+  if (seen != verified.end() && IdentityOf(file.path) == seen->second) return {};  // hashed on its way in
+  if (Launcher::repair::Md5OfFile(file.path) != file.sign) return file.name + " (differs)";
+  return {};
 }
 
 }  // namespace
@@ -52,20 +46,18 @@ StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store,
     if (engine::json::IsNull(entry)) continue;
     try {
       if (entry->Get("NM")->IsNull()) continue;
-      files.push_back(Look(*entry, store, verified));
+      Listed file{entry->Get("NM")->AsString(), "", entry->Get("SI")->AsString(), ""};
+      file.path = Launcher::FileMgr::PathInStore(store, "/", file.name);
+      files.push_back(std::move(file));
     } catch (const engine::Error& e) {
       files.push_back({"", "", "", "entry " + std::to_string(files.size() + 1) + " (" + e.what() + ")"});
     }
   }
-  // The files not verified in this run are hashed together, on several cores.
-  std::vector<std::string> paths;
+  // The files are looked at, and those not verified in this run hashed, on several threads.
+  Launcher::repair::ForEachInParallel(files.size(), [&](std::size_t i) {
+    if (files[i].why.empty()) files[i].why = Mismatch(files[i], verified);
+  });
   for (const Listed& file : files) {
-    if (file.hash) paths.push_back(file.path);
-  }
-  const std::vector<std::string> signs = Launcher::repair::Md5OfFiles(paths);
-  std::size_t next = 0;
-  for (Listed& file : files) {
-    if (file.hash && signs[next++] != file.sign) file.why = file.name + " (differs)";
     ++check.entries;
     if (!file.why.empty()) check.mismatches.push_back(file.why);
   }
