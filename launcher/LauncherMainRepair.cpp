@@ -12,6 +12,9 @@
 // while they stay the very files they were.
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "launcher/FileMgr.h"
@@ -28,7 +31,16 @@ struct LauncherMain::StoreWatch {
   std::optional<repair::FileStamp> storedStamp;
   repair::Verified verified;             // store files found right in this run
   bool storeChecked = false;             // the marker was looked at in this run
-  bool markerSet = false;                // this run made the marker
+  bool markerSet = false;                // this run made the marker and has not begun to remove it
+  std::jthread clearing;                 // the store's sync and the marker's removal, beside the main thread
+  std::string clearingError;             // why they failed, written by `clearing`, read once it is joined
+
+  ~StoreWatch() { JoinClearing(); }
+  // Waits for the marker's removal; a failure is logged (the marker stays, and the next start checks the store).
+  void JoinClearing() {
+    if (clearing.joinable()) clearing.join();
+    if (!clearingError.empty()) engine::LogWarning(std::exchange(clearingError, std::string()));
+  }
 };
 
 namespace {
@@ -170,12 +182,17 @@ bool LauncherMain::VerifyStoreBeforeCheck() {
     engine::LogWarning("LauncherMain: an update of the store did not end: " + std::to_string(listed.size()) +
                        " files listed as verified checked, " + std::to_string(damaged) + " found damaged");
   }
-  return damaged == 0 || FlushLocalManifest();
+  if (damaged > 0 && !FlushLocalManifest()) return false;
+  // Every verified entry is now right or marked: once that is on disk the
+  // marker has served (a download sets it again).
+  if (everything) EndStoreUpdate();
+  return true;
 }
 
 bool LauncherMain::MarkStoreUpdating() {
   StoreWatch& watch = Watch();
   if (watch.markerSet) return true;
+  watch.JoinClearing();  // an earlier removal must not take the new marker
   try {
     repair::SetMarker();
   } catch (const std::exception& e) {
@@ -186,15 +203,21 @@ bool LauncherMain::MarkStoreUpdating() {
   return true;
 }
 
+// The sync waits for the disk, so it runs on a thread of its own while the
+// launcher goes on (to the hand-over); the marker goes only once the sync has
+// returned, and the launcher's end waits for both.
 void LauncherMain::EndStoreUpdate() {
   StoreWatch& watch = Watch();
-  if (!watch.markerSet && !repair::MarkerPresent()) return;
-  try {
-    repair::ClearMarker();
-    watch.markerSet = false;
-  } catch (const std::exception& e) {  // kept: the next start checks the whole store
-    engine::LogWarning(e.what());
-  }
+  if (!watch.markerSet && !repair::MarkerPresent()) return;  // a store that was never updated has none
+  watch.JoinClearing();
+  watch.markerSet = false;
+  watch.clearing = std::jthread([&watch, store = FileMgr::GetLocalSavePath()] {
+    try {
+      repair::ClearMarker(store);
+    } catch (const std::exception& e) {
+      watch.clearingError = e.what();
+    }
+  });
 }
 
 }  // namespace Launcher

@@ -22,6 +22,7 @@ namespace Launcher::repair {
 namespace {
 
 constexpr std::string_view kMarkedPrefix = "LauncherMain: store file found damaged, marked for download: ";
+constexpr const char* kMarkerName = "files.ini.updating";  // beside the manifest
 constexpr std::size_t kFilesPerThread = 64;  // below this, one thread hashes them all
 constexpr unsigned kMaxThreads = 16;
 
@@ -129,7 +130,7 @@ std::optional<std::string> MarkedName(std::string_view line) {
   return std::string(line.substr(kMarkedPrefix.size(), open - kMarkedPrefix.size()));
 }
 
-std::string MarkerPath() { return FileMgr::GetLocalSavePathOfFilesIni() + ".updating"; }
+std::string MarkerPath() { return FileMgr::GetLocalSavePath() + "/" + kMarkerName; }
 
 bool MarkerPresent() {
   struct stat info {};
@@ -137,20 +138,16 @@ bool MarkerPresent() {
 }
 
 void SetMarker() {
-  const std::string store = FileMgr::GetLocalSavePath();
-  const std::string path = MarkerPath();
   // Written beneath the store without following a link; flushed, and the folder too, so it is on disk first.
-  engine::ReplaceFileBeneath(store, path.substr(store.size() + 1), "an update of this store is under way\n",
+  engine::ReplaceFileBeneath(FileMgr::GetLocalSavePath(), kMarkerName, "an update of this store is under way\n",
                              FileMgr::GetLocalTempPath(), true);
 }
 
-void ClearMarker() {
-  const std::string store = FileMgr::GetLocalSavePath();
+void ClearMarker(const std::string& store) {
   const engine::FileDescriptor folder(::open(store.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() < 0) ThrowIo(store, "cannot open the folder", errno);
   if (::syncfs(folder.Get()) != 0) ThrowIo(store, "cannot sync the file system", errno);
-  const std::string path = MarkerPath();
-  engine::RemoveFileBeneath(store, path.substr(store.size() + 1));
+  engine::RemoveFileBeneath(store, kMarkerName);
 }
 
 }  // namespace Launcher::repair

@@ -8,7 +8,8 @@
 // end (the marker beside the manifest), every entry listed as verified.
 // The marker is made, and flushed to disk, before a patch phase's first
 // file, and removed only once the phase's last manifest write and every
-// file are on disk (one sync of the store's file system).
+// file are on disk (one sync of the store's file system), or once a start
+// that found it has checked every verified entry and its marks are on disk.
 #pragma once
 
 #include <cstdint>
@@ -87,9 +88,10 @@ std::string MarkerPath();
 bool MarkerPresent();
 // Writes the marker and flushes it and the store folder to disk; IoError on failure.
 void SetMarker();
-// Syncs the store's file system, then removes the marker; IoError (the marker
-// kept) when the sync fails.
-void ClearMarker();
+// Syncs the file system of the store `store` (FileMgr::GetLocalSavePath(),
+// passed in so that this may run on any thread), then removes its marker;
+// IoError (the marker kept) when the sync fails.
+void ClearMarker(const std::string& store);
 
 }  // namespace repair
 }  // namespace Launcher

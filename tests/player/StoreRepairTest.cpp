@@ -100,7 +100,6 @@ class StoreRepairTest : public ::testing::TestWithParam<RepairRow> {
       EXPECT_EQ(listed->Get("ST")->AsInt(), 0) << name;
       EXPECT_EQ(listed->Get("SI")->AsString(), sign) << name;
     }
-    EXPECT_FALSE(fs::exists(site_.Store() / kMarker)) << log;
   }
 
   SampleSite site_;
@@ -136,6 +135,7 @@ TEST_P(StoreRepairTest, OneStartFetchesTheDamagedFilesAgainAndHandsOverToThem) {
     EXPECT_TRUE(run.logs.Contains("[LUA] LoadLuaInOneFileCoroutine() Load File ==== " + store + "/luasrc.orbel")) << log;
     ExpectTheRelease(log);
   }
+  EXPECT_FALSE(fs::exists(site_.Store() / kMarker));  // gone once the launcher that synced the store has ended
 
   // The next start finds an unbroken store: the version file decides again.
   CheckRun next(site_, engine::Platform::Android, CheckRun::UntilFinished(60));
@@ -163,6 +163,26 @@ TEST(StoreRepairWithoutMarkerTest, AnUnloadedAssetIsNotLookedAtAndTheVersionFile
   EXPECT_TRUE(report.versionShortcut);
   EXPECT_TRUE(report.damaged.empty()) << report.Summary();
   EXPECT_EQ(testing_support::ReadFile(site.Store() / "items.cfg"), "");
+  site.cdn.Release();
+}
+
+// An update that did not end but lost nothing: every verified entry is
+// checked once, found right, and the marker goes, so the next start trusts
+// the manifest again.
+TEST(StoreRepairWithoutDamageTest, TheMarkerGoesOnceTheStoreIsFoundRight) {
+  SampleSite site;
+  InstallRelease(site);
+  ASSERT_FALSE(HasFatalFailure());
+  InterruptedUpdate(site);
+  {
+    CheckRun run(site, engine::Platform::Android, CheckRun::UntilFinished(60));
+    run.GetPlayer().Run();
+    const player::RunReport report = run.GetPlayer().Report();
+    EXPECT_EQ(report.GetVerdict(), Verdict::UpToDate) << report.Summary() << "\n" << run.logs.Dump();
+    EXPECT_TRUE(report.versionShortcut);
+    EXPECT_EQ(run.logs.Count("8 files listed as verified checked, 0 found damaged"), 1) << run.logs.Dump();
+  }
+  EXPECT_FALSE(fs::exists(site.Store() / kMarker));
   site.cdn.Release();
 }
 
