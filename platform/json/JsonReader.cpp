@@ -186,9 +186,12 @@ class FastReader {
     const bool negative = Take('-');
     const std::size_t digits = at_;
     std::int64_t value = 0;
-    while (More() && Peek() >= '0' && Peek() <= '9') value = value * 10 + (text_[at_++] - '0');
+    while (More() && Peek() >= '0' && Peek() <= '9') {
+      if (at_ - digits == 18) return nullptr;  // a 19th digit might not fit
+      value = value * 10 + (text_[at_++] - '0');
+    }
     const std::size_t count = at_ - digits;
-    if (count == 0 || count > 18 || (text_[digits] == '0' && (count > 1 || negative))) return nullptr;
+    if (count == 0 || (text_[digits] == '0' && (count > 1 || negative))) return nullptr;
     if (More() && (Peek() == '.' || Peek() == 'e' || Peek() == 'E')) return nullptr;
     if (negative) return MakeInt(-value);
     if (value > 255) return MakeInt(value);
