@@ -32,6 +32,8 @@ double NanosPerObject(int objects, int rounds, const std::function<void()>& step
 
 // "  <label>  N ns/object  loop M ns  ratio R x  (goal <= G x)  met".
 void PrintRatio(const std::string& label, const Paired& figure, double goal);
+// The same for a figure whose ratio has no goal of its own.
+void PrintBeside(const std::string& label, const Paired& figure);
 // "  <label>  small S ns  large L ns  growth R x  (goal <= G x)  met".
 void PrintGrowth(const std::string& label, double small, double large, double goal);
 // The figures' section heading.

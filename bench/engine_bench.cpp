@@ -38,6 +38,12 @@ void PrintRatio(const std::string& label, const Paired& figure, double goal) {
   std::fflush(stdout);
 }
 
+void PrintBeside(const std::string& label, const Paired& figure) {
+  std::printf("  %-52s %10.1f ns  loop %8.1f ns  ratio %6.2f x\n", label.c_str(), figure.subject, figure.baseline,
+              figure.Ratio());
+  std::fflush(stdout);
+}
+
 void PrintGrowth(const std::string& label, double small, double large, double goal) {
   const double growth = small > 0 ? large / small : 0;
   std::printf("  %-52s small %8.1f ns  large %8.1f ns  growth %5.2f x  (goal <= %.1f x)  %s\n", label.c_str(),

@@ -6,7 +6,7 @@
 // server entry, its state set back, its sign and size taken from the
 // server's). Each size runs one warm-up and then a number of trials; the
 // median of the trials is reported beside every trial's time. Parsing is the
-// baseline in the same run.
+// baseline in the same run. `--quick` runs one trial at 1,000 entries only.
 // Goals (printed, not enforced):
 //   - compare + write at most 2 x parse at 100,000 entries: bringing a store up
 //     to date must cost no more than a small multiple of reading the manifest;
@@ -152,12 +152,23 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --quick: one trial at 1,000 entries only, so that CI can run it without judging a figure.
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  if (argc > 2 || (argc == 2 && !quick)) {
+    std::fprintf(stderr, "usage: bench_manifest [--quick]\n");
+    return 2;
+  }
   engine::SetLogMirror(false);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_manifest";
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "files.ini").string();
 
+  if (quick) {
+    Run(1000, 1, path);
+    std::filesystem::remove_all(folder);
+    return 0;
+  }
   const Phases small = Run(1000, 25, path);
   const Phases mid = Run(10000, 15, path);
   const Phases big = Run(100000, 9, path);

@@ -3,9 +3,10 @@
 //
 // A value is the text of the JSON value: a string's content unchanged, any
 // other value its compact JSON text. A missing or null key fails the
-// command. A role record replaces the previous one only once it is
-// complete, so a call that fails on a key leaves the last good record for
-// later pays.
+// command. Once the role JSON parses, the new role record replaces the
+// previous one at once and is filled in order: a call that fails on a key
+// leaves the fields read before it filled and the rest unset, and sends no
+// role event, so no later pay carries the previous role's data.
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -54,8 +55,8 @@ engine::native::OrderRecord Order(const NodePtr& json) {
   return order;
 }
 
-engine::native::RoleRecord Role(const NodePtr& json) {
-  engine::native::RoleRecord role;
+// Fills `role` in the record's order; a missing key throws with the fields before it filled.
+void FillRole(const NodePtr& json, engine::native::RoleRecord& role) {
   role.roleBalance = Value(json, "yuanbao");
   role.roleId = Value(json, "playerid");
   role.roleLevel = Value(json, "lv");
@@ -73,7 +74,6 @@ engine::native::RoleRecord Role(const NodePtr& json) {
   role.partyRoleId = "1";
   role.partyRoleName = "无";
   role.friendList = "无";
-  return role;
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void Channel::OnCmdPay(const std::string& json) {
 void Channel::OnCmdSetPlayerData(const std::string& info) {
   try {
     const NodePtr json = engine::json::Parse(info);
-    m_GameRoleInfo = Role(json);
+    FillRole(json, m_GameRoleInfo.emplace());
     // "state" is read anew for each test.
     if (Value(json, "state") == "createRole") AggregatorSdk::RoleCreated(*m_GameRoleInfo);
     if (Value(json, "state") == "enterServer") AggregatorSdk::ServerEntered(*m_GameRoleInfo);

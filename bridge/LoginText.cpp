@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
@@ -30,18 +31,24 @@ bool KeyHoldsToken(std::string key) {
   return key.find("token") != std::string::npos;
 }
 
+// The tree with every member whose key holds "token" replaced by "***", in
+// one pass: the members go into the new object as they stand (the parsed
+// object holds each key once), never set one by one by a search for the key.
 engine::json::NodePtr Masked(const engine::json::NodePtr& node) {
+  using engine::json::Node;
   if (node->IsArray()) {
-    engine::json::NodePtr array = engine::json::MakeArray();
-    for (const auto& item : node->Items()) array->Append(Masked(item));
-    return array;
+    Node::Array items;
+    items.reserve(node->Size());
+    for (const auto& item : node->Items()) items.push_back(Masked(item));
+    return std::make_shared<Node>(Node::Value(std::move(items)));
   }
   if (!node->IsObject()) return node;
-  engine::json::NodePtr object = engine::json::MakeObject();
+  Node::Object members;
+  members.reserve(node->Members().size());
   for (const auto& [key, value] : node->Members()) {
-    object->Set(key, KeyHoldsToken(key) ? engine::json::MakeString("***") : Masked(value));
+    members.emplace_back(key, KeyHoldsToken(key) ? engine::json::MakeString("***") : Masked(value));
   }
-  return object;
+  return std::make_shared<Node>(Node::Value(std::move(members)));
 }
 
 }  // namespace

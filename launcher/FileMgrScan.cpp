@@ -1,5 +1,7 @@
 // Reading files: MD5 signs, lengths and first lines of store files, and the
 // build-side scan that makes a manifest of every file under a folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "launcher/FileMgr.h"
 #include "platform/crypto/Md5.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 namespace Launcher {
@@ -92,11 +95,19 @@ void FileMgr::InitWithPath(const std::string& root) {
 
 std::string FileMgr::GetMD5HashFromFile(const std::string& fileName) {
   try {
-    // Opened as an existing file for reading and writing, as the platform's
-    // default; a file that cannot be opened so gets no sign.
-    std::fstream in(fileName, std::ios::in | std::ios::out | std::ios::binary);
-    if (!in) throw engine::IoError("FileMgr: [" + fileName + "] cannot open: " + std::strerror(errno));
-    return engine::crypto::Md5HexOfStream(in, fileName);
+    // Only a regular file gets a sign: a named pipe or a device at its
+    // place is never read (the open does not wait on it either).
+    const engine::FileDescriptor fd = engine::OpenRegularFile(fileName);
+    if (fd.Get() < 0) throw engine::IoError("FileMgr: [" + fileName + "] is not a regular file");
+    engine::crypto::Md5Sum sum;
+    std::vector<char> block(engine::crypto::kMd5BlockBytes);
+    for (;;) {
+      const ssize_t got = ::read(fd.Get(), block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw engine::IoError("FileMgr: [" + fileName + "] cannot read: " + std::strerror(errno));
+      if (got == 0) return sum.HexDigest();
+      sum.Update(block.data(), static_cast<std::size_t>(got));
+    }
   } catch (const std::exception& e) {
     engine::Log(e.what());
     return "X";

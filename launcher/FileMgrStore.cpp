@@ -157,7 +157,9 @@ void FileMgr::ClearLocalTemp() {
   const std::string folder = GetLocalTempPath();
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
-  if (fs::is_symlink(status)) {  // never empty a folder elsewhere through a planted link
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    // A link (never followed: a folder elsewhere is not emptied), a file or
+    // anything else where the folder belongs would fail every save: removed.
     fs::remove(folder, error);
   } else if (fs::is_directory(status)) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {

@@ -206,6 +206,9 @@ void LauncherMain::ActOnState() {
 }
 
 void LauncherMain::StartCheck(const char* title, const char* subDir) {
+  // A re-check after a failed file waits out the back-off of the failed rounds.
+  if (m_PatchRestartTime > 0 && engine::Time::RealSecondsSinceStart() < m_PatchRestartTime) return;
+  m_PatchRestartTime = 0;
   FileMgr::ClearLocalTemp();
   SetTitle(title);
   SetTip("");
@@ -314,17 +317,21 @@ void LauncherMain::WatchDownload() {
   m_LoadingProgressCheckTimer -= engine::Time::FrameSeconds();
   if (m_LoadingProgressCheckTimer >= 0) return;
   m_LoadingProgressCheckTimer = 1;
-  // Progress is a change of the download's progress or of its bytes
-  // received: a reply without a length moves only the latter.
+  // The first check counts as progress; after it, only bytes received (a
+  // reply without a length moves nothing else) at kStallFloorBytesPerSecond
+  // or more on average since the progress last counted: a reply that
+  // trickles in slower times out like a stalled one.
   auto watch = [this](float progress, float shown, std::int64_t received) {
-    if (progress != m_PreProgress || received != m_PreBytesReceived) {
-      if (progress != m_PreProgress) UpdateProgress(shown);
+    if (progress != m_PreProgress) UpdateProgress(shown);
+    const float secondsSince = TIMEOUT_CHECKER - m_LoadingTimeOut + 1;
+    const bool moved = static_cast<float>(received - m_PreBytesReceived) >= kStallFloorBytesPerSecond * secondsSince;
+    if (m_PreProgress < 0 || moved) {
       m_LoadingTimeOut = TIMEOUT_CHECKER;
+      m_PreBytesReceived = received;
     } else {
       m_LoadingTimeOut -= 1;
     }
     m_PreProgress = progress;
-    m_PreBytesReceived = received;
   };
   if (USE_REGETHTTP) {
     if (!m_CurRegetHttp) {
@@ -409,8 +416,9 @@ void LauncherMain::RetryServerFiles() {
   ReportEvent("STEP", "ReCheckGameVersion");
 }
 
-// The first three patch errors in a row restart at once; from the fourth with
-// no file verified in between the restart waits 1 s, doubling up to 60 s.
+// The first three patch errors (or failed checks of a downloaded file) in a
+// row restart at once; from the fourth with no file verified in between the
+// restart waits 1 s, doubling up to 60 s.
 void LauncherMain::ArmPatchErrorWait() {
   ++m_PatchErrorsInARow;
   m_PatchRestartTime = 0;

@@ -233,7 +233,9 @@ class LauncherMain : public engine::Behaviour {
   engine::Ref<engine::SceneObject> m_LauncherUi;
   float m_LoadingTimeOut;
   float m_PreProgress = -1;
-  std::int64_t m_PreBytesReceived = 0;  // the download's bytes received at the last check
+  std::int64_t m_PreBytesReceived = 0;  // the download's bytes received when progress last counted
+  // The slowest transfer the stall check counts as progress.
+  static constexpr float kStallFloorBytesPerSecond = 1024;
   float m_LoadingProgressCheckTimer = 0;
   std::string m_WtSubPath, m_WtFname;
   float m_MobileScreenFitTime = 0;

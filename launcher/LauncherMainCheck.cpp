@@ -32,6 +32,14 @@ std::unique_ptr<engine::WebRequest> NewRequest(const std::string& url) {
   return request;
 }
 
+// A request to the CDN, whose addresses come from the remote configuration:
+// http and https only, never a local file.
+std::unique_ptr<engine::WebRequest> NewServerRequest(const std::string& url) {
+  auto request = NewRequest(url);
+  request->SetNetworkOnly();
+  return request;
+}
+
 bool Failed(const engine::WebRequest& request) { return request.NetworkFailed() || request.HttpFailed(); }
 
 std::string Number(std::int32_t value) { return std::to_string(value); }
@@ -152,7 +160,7 @@ engine::Routine LauncherMain::loadServerFileMgr() {
     const std::string url = DirectoryUrl() + "/gameversion.ini";
     engine::LogWarning("====== [开始尝试加载 资源服务器中的 gameversion.ini] Server gameversion.ini url=" + url +
                        TimeText());
-    auto request = NewRequest(url);
+    auto request = NewServerRequest(url);
     co_await request->Send();
     TakeGameVersion(*request);
   }
@@ -215,7 +223,7 @@ engine::Routine LauncherMain::loadServerFileMgr() {
   }
   const std::string url = DirectoryUrl() + "/files.ini";
   engine::LogWarning("====== [开始尝试加载 资源服务器中的 files.ini] Server files.ini url=" + url + TimeText());
-  auto request = NewRequest(url);
+  auto request = NewServerRequest(url);
   co_await request->Send();
   if (Failed(*request)) {
     SetErrorState(LoadState::LoadServerFilesIniError, 2.0f);

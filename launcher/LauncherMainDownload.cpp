@@ -202,6 +202,7 @@ void LauncherMain::SwitchToInLoading(const std::string& subPath, const std::stri
   SetState(LoadState::InLoading);
   SetError("");
   m_PreProgress = -1;
+  m_PreBytesReceived = 0;  // the new download's bytes count from zero
   m_CurBytes = m_PreBytes;
   m_LoadingTimeOut = TIMEOUT_CHECKER;
   SetCurProgress(0);
@@ -243,6 +244,7 @@ engine::Routine LauncherMain::LoadAssetAndSave(std::string url, std::string subP
     co_return;
   }
   options.expectedSize = m_CurPatchSize;
+  options.networkOnly = true;  // the CDN's address comes from the server: never a local file
   options.bodyFileName = temp->Name();
   auto download = std::make_shared<engine::DownloadObject>(furl, std::move(options));
   m_CurWebLoad = download;
@@ -370,6 +372,8 @@ void LauncherMain::FailVerification(const std::string& subPath, const std::strin
   // A file that failed its check leaves the store now: nothing may load it.
   if (RemoveFromStore(subPath, fname) && USE_REGETHTTP) DeleteDownLoadTempFile(subPath, fname);
   if (!tip.empty()) SetTip(tip);
+  // A failed round counts as a patch error does: past the third in a row the re-check waits.
+  ArmPatchErrorWait();
   SetState(m_SubDirName == "LauncherUpdate" ? LoadState::CheckLauncherUpdateVersion : LoadState::CheckGameVersion);
   SetError("File Sign Error : " + subPath + fname);
   engine::LogError("<<<<>>>> Loaded File Fail Sign Error " + subPath + fname);

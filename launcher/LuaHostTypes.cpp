@@ -25,12 +25,20 @@ using engine::script::HostType;
 using engine::script::HostTypes;
 using engine::script::NumberArg;
 using engine::script::ScriptValue;
-using engine::script::ScriptValues;
+using engine::script::ScriptArgs;
+using engine::script::ScriptResult;
+using engine::script::TypeName;
 using engine::script::TextArg;
+
+// The names of the types whose values members make on every call.
+const TypeName kVector2("engine.Vector2");
+const TypeName kVector3("engine.Vector3");
+const TypeName kColor("engine.Color");
+const TypeName kSceneObject("engine.SceneObject");
 
 // A float field of the boxed value type V.
 template <class V>
-HostField FloatField(std::string type, std::string name, float V::*member) {
+HostField FloatField(TypeName type, std::string name, float V::*member) {
   return {name,
           [type, member](const ScriptValue& self) -> ScriptValue {
             return static_cast<double>(BoxArg<V>({self}, 0, type).*member);
@@ -40,47 +48,50 @@ HostField FloatField(std::string type, std::string name, float V::*member) {
           }};
 }
 
-float Arg(const ScriptValues& a, std::size_t i) { return static_cast<float>(NumberArg(a, i)); }
+float Arg(ScriptArgs a, std::size_t i) { return static_cast<float>(NumberArg(a, i)); }
 
 void RegisterVectors() {
   HostType v2{"engine.Vector2", HostKind::Value, {}, {}, {}, {}, {}};
-  v2.constructors = {{"new", {"float", "float"}, [](const ScriptValues& a) -> ScriptValues {
-                        return {engine::script::Box("engine.Vector2", engine::Vector2{Arg(a, 0), Arg(a, 1)})};
+  v2.constructors = {{"new", {"float", "float"}, [](ScriptArgs a) -> ScriptResult {
+                        return {engine::script::Box(kVector2, engine::Vector2{Arg(a, 0), Arg(a, 1)})};
                       }}};
-  v2.fields = {FloatField("engine.Vector2", "x", &engine::Vector2::x),
-               FloatField("engine.Vector2", "y", &engine::Vector2::y)};
+  v2.fields = {FloatField(kVector2, "x", &engine::Vector2::x),
+               FloatField(kVector2, "y", &engine::Vector2::y)};
+  engine::script::HoldInline<engine::Vector2>(v2);
   HostTypes::Register(std::move(v2));
 
   HostType v3{"engine.Vector3", HostKind::Value, {}, {}, {}, {}, {}};
-  v3.constructors = {{"new", {"float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
-                        return {engine::script::Box("engine.Vector3", engine::Vector3{Arg(a, 0), Arg(a, 1), Arg(a, 2)})};
+  v3.constructors = {{"new", {"float", "float", "float"}, [](ScriptArgs a) -> ScriptResult {
+                        return {engine::script::Box(kVector3, engine::Vector3{Arg(a, 0), Arg(a, 1), Arg(a, 2)})};
                       }}};
-  v3.fields = {FloatField("engine.Vector3", "x", &engine::Vector3::x),
-               FloatField("engine.Vector3", "y", &engine::Vector3::y),
-               FloatField("engine.Vector3", "z", &engine::Vector3::z)};
-  v3.methods = {{"Magnitude", {}, [](const ScriptValues& a) -> ScriptValues {
-                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
+  v3.fields = {FloatField(kVector3, "x", &engine::Vector3::x),
+               FloatField(kVector3, "y", &engine::Vector3::y),
+               FloatField(kVector3, "z", &engine::Vector3::z)};
+  v3.methods = {{"Magnitude", {}, [](ScriptArgs a) -> ScriptResult {
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, kVector3);
                    return {static_cast<double>(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z))};
                  }},
-                {"Add", {"engine.Vector3"}, [](const ScriptValues& a) -> ScriptValues {
-                   const auto& v = BoxArg<engine::Vector3>(a, 0, "engine.Vector3");
-                   const auto& w = BoxArg<engine::Vector3>(a, 1, "engine.Vector3");
-                   return {engine::script::Box("engine.Vector3", engine::Vector3{v.x + w.x, v.y + w.y, v.z + w.z})};
+                {"Add", {"engine.Vector3"}, [](ScriptArgs a) -> ScriptResult {
+                   const auto& v = BoxArg<engine::Vector3>(a, 0, kVector3);
+                   const auto& w = BoxArg<engine::Vector3>(a, 1, kVector3);
+                   return {engine::script::Box(kVector3, engine::Vector3{v.x + w.x, v.y + w.y, v.z + w.z})};
                  }}};
+  engine::script::HoldInline<engine::Vector3>(v3);
   HostTypes::Register(std::move(v3));
 
   HostType color{"engine.Color", HostKind::Value, {}, {}, {}, {}, {}};
-  color.constructors = {{"new", {"float", "float", "float", "float"}, [](const ScriptValues& a) -> ScriptValues {
-                           return {engine::script::Box("engine.Color",
+  color.constructors = {{"new", {"float", "float", "float", "float"}, [](ScriptArgs a) -> ScriptResult {
+                           return {engine::script::Box(kColor,
                                                        engine::Color{Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3)})};
                          }}};
-  color.fields = {FloatField("engine.Color", "r", &engine::Color::r), FloatField("engine.Color", "g", &engine::Color::g),
-                  FloatField("engine.Color", "b", &engine::Color::b), FloatField("engine.Color", "a", &engine::Color::a)};
+  color.fields = {FloatField(kColor, "r", &engine::Color::r), FloatField(kColor, "g", &engine::Color::g),
+                  FloatField(kColor, "b", &engine::Color::b), FloatField(kColor, "a", &engine::Color::a)};
+  engine::script::HoldInline<engine::Color>(color);
   HostTypes::Register(std::move(color));
 }
 
 HostMember LogStatic(std::string name, void (*log)(std::string_view)) {
-  return {std::move(name), {"lang.String"}, [log](const ScriptValues& a) -> ScriptValues {
+  return {std::move(name), {"lang.String"}, [log](ScriptArgs a) -> ScriptResult {
             log(TextArg(a, 0));
             return {};
           }};
@@ -94,10 +105,10 @@ void RegisterLogAndTime() {
   HostTypes::Register(std::move(log));
 
   HostType time{"engine.Time", HostKind::Static, {}, {}, {}, {}, {}};
-  time.statics = {{"GameSeconds", {}, [](const ScriptValues&) -> ScriptValues {
+  time.statics = {{"GameSeconds", {}, [](ScriptArgs) -> ScriptResult {
                      return {static_cast<double>(engine::Time::GameSeconds())};
                    }},
-                  {"FrameSeconds", {}, [](const ScriptValues&) -> ScriptValues {
+                  {"FrameSeconds", {}, [](ScriptArgs) -> ScriptResult {
                      return {static_cast<double>(engine::Time::FrameSeconds())};
                    }}};
   HostTypes::Register(std::move(time));
@@ -117,7 +128,7 @@ ScriptValue ComponentHandle(engine::Component& c) {
 }
 
 template <class T>
-T& ComponentArg(const ScriptValues& a, std::size_t i, std::string_view type) {
+T& ComponentArg(ScriptArgs a, std::size_t i, std::string_view type) {
   return dynamic_cast<T&>(engine::script::HandleArg(a, i, type));
 }
 
@@ -133,15 +144,15 @@ void RegisterComponentTypes() {
   HostTypes::Register(std::move(behaviour));
 
   HostType particles{"engine.ParticleSystem", HostKind::Handle, {}, {}, {}, {}, "engine.Behaviour"};
-  particles.methods = {{"Play", {}, [](const ScriptValues& a) -> ScriptValues {
+  particles.methods = {{"Play", {}, [](ScriptArgs a) -> ScriptResult {
                           ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").Play();
                           return {};
                         }},
-                       {"Stop", {}, [](const ScriptValues& a) -> ScriptValues {
+                       {"Stop", {}, [](ScriptArgs a) -> ScriptResult {
                           ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").Stop();
                           return {};
                         }},
-                       {"IsPlaying", {}, [](const ScriptValues& a) -> ScriptValues {
+                       {"IsPlaying", {}, [](ScriptArgs a) -> ScriptResult {
                           return {ComponentArg<engine::ParticleSystem>(a, 0, "engine.ParticleSystem").IsPlaying()};
                         }}};
   particles.fields = {{"emission",
@@ -155,7 +166,7 @@ void RegisterComponentTypes() {
   HostTypes::Register(std::move(particles));
 
   HostType renderer{"engine.Renderer", HostKind::Handle, {}, {}, {}, {}, "engine.Behaviour"};
-  renderer.methods = {{"MaterialCount", {}, [](const ScriptValues& a) -> ScriptValues {
+  renderer.methods = {{"MaterialCount", {}, [](ScriptArgs a) -> ScriptResult {
                          return {static_cast<double>(ComponentArg<engine::Renderer>(a, 0, "engine.Renderer").MaterialCount())};
                        }}};
   HostTypes::Register(std::move(renderer));
@@ -163,40 +174,40 @@ void RegisterComponentTypes() {
 
 ScriptValue Handle(engine::SceneObject* object) {
   if (!object) return {};
-  return engine::script::HostHandle{"engine.SceneObject", object->Id()};
+  return engine::script::HostHandle{kSceneObject, object->Id()};
 }
 
-engine::SceneObject& ObjectArg(const ScriptValues& a, std::size_t i) {
+engine::SceneObject& ObjectArg(ScriptArgs a, std::size_t i) {
   return static_cast<engine::SceneObject&>(engine::script::HandleArg(a, i, "engine.SceneObject"));
 }
 
 void RegisterSceneObjects() {
   HostType base{"engine.Object", HostKind::Handle, {}, {}, {}, {}, {}};
-  base.methods = {{"GetInstanceID", {}, [](const ScriptValues& a) -> ScriptValues {
+  base.methods = {{"GetInstanceID", {}, [](ScriptArgs a) -> ScriptResult {
                      return {static_cast<double>(engine::script::HandleArg(a, 0, "engine.Object").Id())};
                    }}};
   HostTypes::Register(std::move(base));
 
   HostType object{"engine.SceneObject", HostKind::Handle, {}, {}, {}, {}, {}};
   object.base = "engine.Object";
-  object.statics = {{"Find", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+  object.statics = {{"Find", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                        return {Handle(engine::SceneObject::Find(TextArg(a, 0)))};
                      }},
-                    {"Create", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                    {"Create", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                        return {Handle(&engine::SceneObject::Create(TextArg(a, 0)))};
                      }}};
-  object.methods = {{"SetActive", {"bool"}, [](const ScriptValues& a) -> ScriptValues {
+  object.methods = {{"SetActive", {"bool"}, [](ScriptArgs a) -> ScriptResult {
                        ObjectArg(a, 0).Activate(engine::script::BoolArg(a, 1));
                        return {};
                      }},
-                    {"IsActive", {}, [](const ScriptValues& a) -> ScriptValues {
+                    {"IsActive", {}, [](ScriptArgs a) -> ScriptResult {
                        return {ObjectArg(a, 0).IsActiveInTree()};
                      }},
-                    {"SendMessage", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                    {"SendMessage", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                        ObjectArg(a, 0).SendMessage(TextArg(a, 1));
                        return {};
                      }},
-                    {"GetComponent", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                    {"GetComponent", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                        const engine::SceneObject& o = ObjectArg(a, 0);
                        const std::string type = TextArg(a, 1);
                        for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
@@ -211,7 +222,7 @@ void RegisterSceneObjects() {
 
   HostType component{"engine.Component", HostKind::Handle, {}, {}, {}, {}, {}};
   component.base = "engine.Object";
-  component.methods = {{"TypeName", {}, [](const ScriptValues& a) -> ScriptValues {
+  component.methods = {{"TypeName", {}, [](ScriptArgs a) -> ScriptResult {
                           return {static_cast<engine::Component&>(engine::script::HandleArg(a, 0, "engine.Component")).TypeName()};
                         }}};
   component.fields = {{"sceneObject",
@@ -225,17 +236,17 @@ void RegisterSceneObjects() {
 
 void RegisterTweens() {
   HostType tween{"engine.Tween", HostKind::Value, {}, {}, {}, {}, {}};
-  tween.methods = {{"Stop", {}, [](const ScriptValues& a) -> ScriptValues {
+  tween.methods = {{"Stop", {}, [](ScriptArgs a) -> ScriptResult {
                       BoxArg<engine::Tween>(a, 0, "engine.Tween").Stop();
                       return {};
                     }},
-                   {"IsRunning", {}, [](const ScriptValues& a) -> ScriptValues {
+                   {"IsRunning", {}, [](ScriptArgs a) -> ScriptResult {
                       return {BoxArg<engine::Tween>(a, 0, "engine.Tween").IsRunning()};
                     }}};
   HostTypes::Register(std::move(tween));
 
   HostType tweens{"engine.Tweens", HostKind::Static, {}, {}, {}, {}, {}};
-  tweens.statics = {{"After", {"float", "engine.TweenCallback"}, [](const ScriptValues& a) -> ScriptValues {
+  tweens.statics = {{"After", {"float", "engine.TweenCallback"}, [](ScriptArgs a) -> ScriptResult {
                        auto done = engine::script::AsHostCallable<void>(
                            engine::script::CallbackArg(a, 1, "engine.TweenCallback"));
                        return {engine::script::Box("engine.Tween", engine::Tweens::After(Arg(a, 0), std::move(done)))};

@@ -42,27 +42,46 @@ const engine::ReceiverTable& LuaLoader::Receivers() const {
 
 // ---- loading -------------------------------------------------------------------
 
+// A request from inside the held machine's own code (or while any call into it
+// runs) waits until the outermost call returns; requests made by the closing
+// machine's finalisers are the replacement already under way.
 void LuaLoader::StartLoadLua() {
+  if (m_Replacing) return;
+  if (luaenv && luaenv->IsRunning()) {
+    if (!m_ReplacePending) {
+      m_ReplacePending = true;
+      luaenv->WhenIdle([this] {
+        m_ReplacePending = false;
+        StartLoadLua();
+      });
+    }
+    return;
+  }
   StopAllRoutines();  // an earlier loading routine belongs to the machine being replaced
+  ++m_Generation;
+  m_MainRan = false;
+  m_ReplacePending = false;
+  m_Replacing = true;
+  luaenv.reset();  // closes it: its finalisers run now
+  m_Replacing = false;
   luaenv = std::make_unique<engine::script::LuaVm>();
   Launcher::RegisterLuaHostTypes();
   luaenv->ExportTypes({&ExampleGenConfig::List(), &GameDllGenConfig::List()});
-  m_MainRan = false;
   m_Bundle.reset();
   m_BundleBytes.clear();
-  StartRoutine(LoadLuaInOneFileCoroutine(luaenv.get()));
+  StartRoutine(LoadLuaInOneFileCoroutine(luaenv.get(), m_Generation));
 }
 
 std::string LuaLoader::GetLuaPath(const std::string& name) {
   return Launcher::LauncherMain::GetStoreOrPackagedUrl(name + ".orbel");
 }
 
-engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm) {
+engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm, std::uint64_t generation) {
   m_LuaPath = GetLuaPath("luasrc");
   engine::Log("[LUA] LoadLuaInOneFileCoroutine() Load File ==== " + m_LuaPath);
   auto download = std::make_shared<engine::DownloadObject>(m_LuaPath);
   co_await download;
-  if (luaenv.get() != vm) co_return;  // a later "StartLoadLua" replaced this machine
+  if (m_Generation != generation) co_return;  // a later "StartLoadLua" replaced this machine
   if (!download->Error().empty()) {
     engine::LogError("[LUA] LoadLuaInOneFileCoroutine() 加载失败! ==== " + m_LuaPath + "  ===: " + download->Error());
     co_return;
@@ -71,7 +90,7 @@ engine::Routine LuaLoader::LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm) 
   download.reset();
   vm->AddLoader([this](std::string& name) { return LoadModule(name); });
   vm->DoString("require('main')", "chunk");
-  m_MainRan = true;
+  if (m_Generation == generation) m_MainRan = true;  // main may have asked for a new machine
 }
 
 std::optional<std::string> LuaLoader::LoadModule(std::string& name) {

@@ -30,7 +30,8 @@ class LuaLoader : public engine::Behaviour {
   const engine::ReceiverTable& Receivers() const override;
 
   // Creates a new machine (replacing the held one), exports the binding
-  // lists' types to it and starts loading "main".
+  // lists' types to it and starts loading "main". Asked while a call into the
+  // held machine runs, it does so once the outermost call has returned.
   void StartLoadLua();
   // Calls the global function `fun` with no argument.
   void OnCallLuaFun(const std::string& fun);
@@ -51,7 +52,7 @@ class LuaLoader : public engine::Behaviour {
   void Destroyed() override;
 
  private:
-  engine::Routine LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm);
+  engine::Routine LoadLuaInOneFileCoroutine(engine::script::LuaVm* vm, std::uint64_t generation);
   static std::string GetLuaPath(const std::string& name);
   std::optional<std::string> LoadModule(std::string& name);
   engine::script::LuaVm* CallableVm(const std::string& fun);
@@ -63,4 +64,7 @@ class LuaLoader : public engine::Behaviour {
   std::vector<std::uint8_t> m_BundleBytes;  // the fetched bundle, opened by the first module request
   std::shared_ptr<engine::Bundle> m_Bundle;
   bool m_MainRan = false;
+  std::uint64_t m_Generation = 0;  // counts the machines made; a loading routine belongs to one
+  bool m_ReplacePending = false;   // a "StartLoadLua" waits for the held machine's calls to return
+  bool m_Replacing = false;        // the held machine is closing for a new one
 };

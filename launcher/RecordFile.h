@@ -3,8 +3,8 @@
 // that the store's wipe spares). The file holds the record as one line of
 // compact ASCII JSON (every character outside U+0020..U+007E escaped) and a
 // line end; only the first line is read back. Numbers are written and read
-// without the locale; a float is widened to the double of its shortest text,
-// so it reads back as the same float. Main thread only.
+// without the locale; a float is stored as its exact double value (0.1f as
+// 0.10000000149011612), which reads back as the same float. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,12 @@ class RecordFile {
 
   // Reads the file's first line into the record: true when it was read and
   // parsed as an object; otherwise the record starts empty (a read or parse
-  // failure is logged).
+  // failure is logged). Only a regular file of at most 16 MiB is read, with
+  // no link followed and no wait on a pipe; anything else is no record (and
+  // left as it is). A file that does not parse as an object is moved to the
+  // same name with ".damaged" (one kept), so that no save replaces its bytes.
+  // Keys and texts that are not UTF-8 read with each bad sequence as U+FFFD,
+  // so that Save writes what Load read.
   bool Load();
   // Writes the record as a whole new file, which replaces the old one only
   // once complete; a failure passes its IoError to the caller.
@@ -53,6 +58,8 @@ class RecordFile {
 
  private:
   void Store(const std::string& key, engine::json::NodePtr value, bool save);
+  // The file's path inside the local store ("SaveData/<name>").
+  std::string RelativeInStore() const;
 
   std::string m_Name;
   engine::json::NodePtr m_Content;

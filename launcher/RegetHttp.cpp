@@ -38,9 +38,11 @@ thread_local std::string t_writeError;
 
 // Opens the partial file `relative` beneath `savepath` for writing without
 // truncating it, creating it (and its folders) when missing; no link on the
-// way is followed, and a link at its place is removed.
+// way is followed, and whatever stands at its place that is not a regular
+// file with a single link (a symbolic or hard link, a named pipe) is
+// replaced by a new, empty partial file.
 std::FILE* OpenPartial(const std::string& savepath, const std::string& relative) {
-  engine::FileDescriptor fd = engine::OpenFileBeneath(savepath, relative, O_RDWR | O_CREAT);
+  engine::FileDescriptor fd = engine::OpenOwnFileBeneath(savepath, relative, O_RDWR);
   std::FILE* file = ::fdopen(fd.Get(), "r+b");
   if (!file) throw engine::IoError("RegetHttp: [" + savepath + "/" + relative + "] cannot open: " + std::strerror(errno));
   fd.Release();

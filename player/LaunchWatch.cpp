@@ -46,6 +46,8 @@ void LaunchWatch::Note(const std::string& message, engine::LogType type) {
     skipped_ = true;
     report_.failedChecks = failedInARow_;
     report_.lastError = lastError_;
+    // The manifest's retries log their skip just after the hand-over began.
+    if (report_.handOverStarted) report_.check = CheckResult::SkippedAfterFailures;
     return;  // the skip's own line is not the error that led to it
   } else if (message.starts_with(kEntryTypeFound)) {
     report_.entryAttached = true;  // unless attaching fails next
@@ -78,6 +80,7 @@ CheckResult LaunchWatch::HandOverCause() const {
 }
 
 void LaunchWatch::NoteFrame(const Launcher::LauncherMain& launcher) {
+  report_.launcherSeen = true;
   if (report_.handOverStarted || report_.storeUpdateForced) return;
   const Launcher::FileMgr* server = launcher.ServerManifest();
   std::int32_t serverVersion = 0;

@@ -21,6 +21,7 @@ std::string VerdictWords(const RunReport& r, Verdict verdict) {
     case Verdict::EntryNotAttached: return "game entry not attached";
     case Verdict::Quit: return "quit in state " + r.state;
     case Verdict::CheckSkipped: return "update check skipped by SKIP_UPDATA";
+    case Verdict::NoLauncher: return "ran";
   }
   return "unknown";
 }
@@ -60,6 +61,12 @@ std::string DamageWords(const RunReport& r) {
   return text;
 }
 
+// "; 2 errors logged", or nothing when none was.
+std::string ErrorWords(int errors) {
+  if (errors <= 0) return "";
+  return "; " + std::to_string(errors) + (errors == 1 ? " error" : " errors") + " logged";
+}
+
 }  // namespace
 
 std::string_view ToString(RunOutcome outcome) {
@@ -76,7 +83,8 @@ int ExitCode(Verdict verdict) {
   switch (verdict) {
     case Verdict::UpToDate:
     case Verdict::Updated:
-    case Verdict::Repaired: return 0;
+    case Verdict::Repaired:
+    case Verdict::NoLauncher: return 0;
     case Verdict::UpdateSkipped: return 3;
     case Verdict::StoreUpdateForced: return 4;
     case Verdict::TimedOut: return 5;
@@ -89,6 +97,7 @@ int ExitCode(Verdict verdict) {
 }
 
 Verdict RunReport::GetVerdict() const {
+  if (!launcherSeen) return Verdict::NoLauncher;
   if (outcome == RunOutcome::Quit && !handOverStarted) return Verdict::Quit;
   if (storeUpdateForced) return Verdict::StoreUpdateForced;
   if (!handOverStarted) return Verdict::TimedOut;
@@ -105,6 +114,13 @@ std::string RunReport::Summary() const {
   const Verdict verdict = GetVerdict();
   char time[32];
   std::snprintf(time, sizeof time, "%.2f", seconds);
+  if (verdict == Verdict::NoLauncher) {
+    // An app without a launcher has no update to judge: say how long it ran.
+    std::string text = std::string("ran ") + time + " s" + (outcome == RunOutcome::Quit ? ", then quit" : "") +
+                       "; the scene has no launcher";
+    text += ErrorWords(errors);
+    return text;
+  }
   std::string text = VerdictWords(*this, verdict) + ": " + std::to_string(files) + " files, " +
                      std::to_string(bytes) + " bytes verified in " + time + " s (state " + state + ")";
   if (verdict == Verdict::UpToDate) text += "; " + CheckWords(check);
@@ -122,7 +138,7 @@ std::string RunReport::Summary() const {
   if (!damaged.empty()) text += "; " + DamageWords(*this);
   if (store) text += "; " + StoreWords(*store);
   if (handOverStarted) text += entryAttached ? "; game entry attached" : "; game entry not attached";
-  if (errors > 0) text += "; " + std::to_string(errors) + (errors == 1 ? " error" : " errors") + " logged";
+  text += ErrorWords(errors);
   return text;
 }
 

@@ -15,6 +15,7 @@
 //   entry not attached  7   the hand-over ran, but the game module's entry component was not attached
 //   quit                8   the app quit before the hand-over (the desktop updater start, the quit dialog)
 //   check skipped       9   the scene's SKIP_UPDATA skipped the check
+//   no launcher         0   the scene holds no launcher: there was no update to judge
 #pragma once
 
 #include <cstdint>
@@ -53,9 +54,10 @@ enum class Verdict {
   EntryNotAttached,
   Quit,
   CheckSkipped,
+  NoLauncher,
 };
 
-// 0 for UpToDate, Updated and Repaired; every other verdict has a code of its own (above).
+// 0 for UpToDate, Updated, Repaired and NoLauncher; every other verdict has a code of its own (above).
 int ExitCode(Verdict verdict);
 
 struct RunReport {
@@ -64,6 +66,7 @@ struct RunReport {
   int files = 0;                  // distinct files verified in this run
   std::int64_t bytes = 0;         // their sizes, each file once
   double seconds = 0;             // clock time of the run
+  bool launcherSeen = false;      // a launcher was in the scene after some frame
   bool versionShortcut = false;   // the version file said the store is current
   bool handOverStarted = false;   // the launcher reached ReflectionDll
   CheckResult check = CheckResult::None;  // at the last hand-over

@@ -39,9 +39,11 @@ SceneObject& Spawn(const json::NodePtr& tmpl, SceneObject* parent = nullptr);
 // the scene. FormatError for a component whose type is not registered.
 json::NodePtr WriteTemplate(const SceneObject& root);
 
-// A copy of `original` and everything below it under `parent`: written as a
-// template and read back, so that a copy is built exactly as a spawn is.
-// References inside the original point into the copy.
+// A copy of `original` and everything below it under `parent`, built just as
+// a spawn of WriteTemplate(original) would be (the same objects, fields,
+// hooks and messages) without writing the template's text: fields are copied
+// as the template would carry them. References inside the original point
+// into the copy.
 SceneObject& Clone(const SceneObject& original, SceneObject* parent = nullptr);
 
 // Loads every top-level object of a scene file into the running scene.

@@ -78,4 +78,11 @@ bool TemplatePathOf(const SceneObject& root, const SceneObject& target, std::str
   return false;
 }
 
+bool SavedReferencePath(const SceneObject& root, ObjectId target, std::string& path) {
+  auto* object = dynamic_cast<SceneObject*>(Object::Lookup(target));
+  if (!object || object->IsDestroyed()) return false;
+  if (!TemplatePathOf(root, *object, path)) path = SceneObject::Describe(object);
+  return true;
+}
+
 }  // namespace engine

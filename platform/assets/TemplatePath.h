@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Object.h"
+
 namespace engine {
 
 class SceneObject;
@@ -14,5 +16,9 @@ class SceneObject;
 SceneObject* ResolveTemplatePath(const SceneObject& root, std::string_view path);
 // Sets `path` to the path of `target` from `root`; false when `target` is not `root` or below it.
 bool TemplatePathOf(const SceneObject& root, const SceneObject& target, std::string& path);
+// The path a template written from `root` saves for a reference to the
+// object `target`: from `root` when it is inside, else from the top of the
+// scene; false (saved as none) when there is no such object any more.
+bool SavedReferencePath(const SceneObject& root, ObjectId target, std::string& path);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/assets/TemplatePlace.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/SceneObject.h"
@@ -11,17 +12,17 @@ namespace engine {
 namespace {
 
 // The `count` numbers of the array at `key`, or nothing when the key is absent.
-std::vector<float> Numbers(const json::Node& tmpl, const char* key, std::size_t count, const std::string& where) {
+std::vector<float> Numbers(const json::Node& tmpl, const char* key, std::size_t count, const TemplatePlace& where) {
   const json::NodePtr node = tmpl.Find(key);
   if (!node) return {};
   if (!node->IsArray() || node->Size() != count) {
-    throw FormatError(where + "." + key + ": a list of " + std::to_string(count) + " numbers expected");
+    throw FormatError(where.Text() + "." + key + ": a list of " + std::to_string(count) + " numbers expected");
   }
   std::vector<float> out;
   for (std::size_t i = 0; i < count; ++i) {
     const json::NodePtr n = node->At(i);
     if (!n->IsInteger() && !n->IsReal()) {
-      throw FormatError(where + "." + key + "[" + std::to_string(i) + "]: a number expected");
+      throw FormatError(where.Text() + "." + key + "[" + std::to_string(i) + "]: a number expected");
     }
     out.push_back(static_cast<float>(n->AsDouble()));
   }
@@ -36,7 +37,7 @@ json::NodePtr Array(std::initializer_list<float> numbers) {
 
 }  // namespace
 
-void ReadPose(SceneObject& object, const json::Node& tmpl, const std::string& where) {
+void ReadPose(SceneObject& object, const json::Node& tmpl, const TemplatePlace& where) {
   Transform& t = object.GetTransform();
   if (auto p = Numbers(tmpl, "position", 3, where); !p.empty()) t.SetLocalPosition({p[0], p[1], p[2]});
   if (auto r = Numbers(tmpl, "rotation", 4, where); !r.empty()) t.SetLocalRotation({r[0], r[1], r[2], r[3]});

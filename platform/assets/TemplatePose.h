@@ -12,8 +12,10 @@ namespace engine {
 
 class SceneObject;
 
+struct TemplatePlace;
+
 // Sets the pose that `tmpl` gives; FormatError naming `where` for a malformed one.
-void ReadPose(SceneObject& object, const json::Node& tmpl, const std::string& where);
+void ReadPose(SceneObject& object, const json::Node& tmpl, const TemplatePlace& where);
 // Adds the object's non-default pose to `node`.
 void WritePose(const SceneObject& object, json::Node& node);
 

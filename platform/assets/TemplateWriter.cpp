@@ -1,7 +1,8 @@
-// Writing objects as templates, and the clone that reads one back.
+// Writing objects as templates.
 #include "platform/assets/Template.h"
 #include "platform/assets/TemplatePose.h"
 #include "platform/assets/TemplatePath.h"
+#include "platform/assets/TemplateTypes.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/SceneObject.h"
@@ -12,10 +13,8 @@ namespace {
 json::NodePtr ToJson(const FieldValue& value, const SceneObject& root);
 
 json::NodePtr ReferenceToJson(const FieldRef& ref, const SceneObject& root) {
-  auto* target = dynamic_cast<SceneObject*>(Object::Lookup(ref.target));
-  if (!target || target->IsDestroyed()) return json::MakeNull();
   std::string path;
-  if (!TemplatePathOf(root, *target, path)) path = SceneObject::Describe(target);
+  if (!SavedReferencePath(root, ref.target, path)) return json::MakeNull();
   json::NodePtr node = json::MakeObject();
   node->Set("ref", json::MakeString(path));
   return node;
@@ -45,11 +44,7 @@ json::NodePtr ToJson(const FieldValue& value, const SceneObject& root) {
 }
 
 json::NodePtr ComponentToJson(const Component& component, const SceneObject& root) {
-  const ComponentType* type = ComponentRegistry::Find(typeid(component));
-  if (!type) {
-    throw FormatError("cannot write " + SceneObject::Describe(&component.Owner()) + ": its component " +
-                      component.TypeName() + " is not a registered type");
-  }
+  const ComponentType* type = &RegisteredTypeOf(component);
   json::NodePtr node = json::MakeObject();
   node->Set("type", json::MakeString(type->name));
   if (const auto* b = dynamic_cast<const Behaviour*>(&component); b && !b->IsEnabled()) {
@@ -84,10 +79,15 @@ json::NodePtr ObjectToJson(const SceneObject& object, const SceneObject& root) {
 
 }  // namespace
 
-json::NodePtr WriteTemplate(const SceneObject& root) { return ObjectToJson(root, root); }
-
-SceneObject& Clone(const SceneObject& original, SceneObject* parent) {
-  return Spawn(WriteTemplate(original), parent);
+const ComponentType& RegisteredTypeOf(const Component& component) {
+  const ComponentType* type = ComponentRegistry::Find(typeid(component));
+  if (!type) {
+    throw FormatError("cannot write " + SceneObject::Describe(&component.Owner()) + ": its component " +
+                      component.TypeName() + " is not a registered type");
+  }
+  return *type;
 }
+
+json::NodePtr WriteTemplate(const SceneObject& root) { return ObjectToJson(root, root); }
 
 }  // namespace engine

@@ -15,9 +15,14 @@
 //   Disabled    — the behaviour was disabled or its object deactivated
 //   Destroyed   — once, when the component is destroyed (end of frame)
 // An exception thrown by a hook is caught and logged at the "Exception"
-// level; the frame goes on.
+// level; the frame goes on. The engine calls FirstFrame, Frame, AfterFrame,
+// DrawGui and Paused only for classes that override them (it finds out, once
+// per class, when Behaviour's empty one is reached).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,6 +37,13 @@ class SceneObject;
 class Component : public Object {
  public:
   ~Component() override;
+  // Components are kept in slabs by size, in the order made, so that a pass
+  // over many of them reads memory that lies together.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+  // Over-aligned components get blocks of their own.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment);
 
   SceneObject& Owner() const { return *owner_; }
   // The class's table of methods reachable by name (messages, Invoke).
@@ -61,10 +73,12 @@ class Component : public Object {
   SceneObject* owner_ = nullptr;
   bool created_ = false;
   bool destroyed_ = false;
+  bool ownerActive_ = false;  // the owner's activity, kept in step by the owner
 };
 
 class Behaviour : public Component {
  public:
+  ~Behaviour() override;
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsLive() const;
@@ -83,19 +97,46 @@ class Behaviour : public Component {
 
  protected:
   virtual void Enabled() {}
-  virtual void FirstFrame() {}
-  virtual void Frame() {}
-  virtual void AfterFrame() {}
-  virtual void DrawGui() {}
-  virtual void Paused(bool /*paused*/) {}
   virtual void Disabled() {}
 
  private:
   friend class SceneObject;
   friend class Engine;
+
+  // The hooks the engine calls on every behaviour, each frame or on a pause.
+  enum Hook : std::uint8_t { kFirstFrame = 1, kFrame = 2, kAfterFrame = 4, kDrawGui = 8, kPaused = 16 };
+  // Per class: the hooks it leaves to the empty defaults below, learnt the
+  // first time one of them runs; the engine no longer calls those for it.
+  struct ClassHooks {
+    std::uint8_t defaults = 0;
+  };
+  // The defaults are private: a subclass overrides them but cannot call
+  // them, so only the engine's virtual call reaches one, and only for a
+  // class that does not define that hook.
+  virtual void FirstFrame();
+  virtual void Frame();
+  virtual void AfterFrame();
+  virtual void DrawGui();
+  virtual void Paused(bool paused);
+  bool Defines(Hook hook) const { return !classHooks_ || (classHooks_->defaults & hook) == 0; }
+  void ReachedDefault(Hook hook) {
+    if (classHooks_) classHooks_->defaults |= hook;
+    ++defaultsReached_;
+  }
+
+  // Enabled, created, not destroyed and on an active object.
+  bool Live() const { return enabled_ && created_ && !destroyed_ && ownerActive_; }
+  // Behaviours freed so far in the process: while it stays the same, the
+  // engine's lists hold no behaviour that is gone.
+  static std::uint64_t freed_;
+  // Times an empty default hook ran: a pass that sees it change drops what it learnt.
+  static std::uint64_t defaultsReached_;
+
+  // The flags first, beside the component's: what a pass reads lies together.
   bool enabled_ = true;
   bool started_ = false;
   bool enabledHookRan_ = false;  // Enabled ran without a matching Disabled
+  ClassHooks* classHooks_ = nullptr;  // set when the engine registers it
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Errors.h"
@@ -57,13 +59,15 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
       {"native-messages", nullptr, {}},
       {"first-frame", [this] { RunFirstFramePass(); }, {}},
       {"pointer", nullptr, {}},
-      {"frame", [this] { RunBehaviourPass("Frame", &Behaviour::Frame); }, {}},
+      {"frame", [this] { RunBehaviourPass<Behaviour::kFrame, &Behaviour::Frame>(frame_, "Frame"); }, {}},
       {"routines", [this] { RunRoutinePass(); }, {}},
       {"tweens", nullptr, {}},
       {"animation", nullptr, {}},
-      {"after-frame", [this] { RunBehaviourPass("AfterFrame", &Behaviour::AfterFrame); }, {}},
+      {"after-frame",
+       [this] { RunBehaviourPass<Behaviour::kAfterFrame, &Behaviour::AfterFrame>(afterFrame_, "AfterFrame"); },
+       {}},
       {"canvas", nullptr, {}},
-      {"gui", [this] { RunBehaviourPass("DrawGui", &Behaviour::DrawGui); }, {}},
+      {"gui", [this] { RunBehaviourPass<Behaviour::kDrawGui, &Behaviour::DrawGui>(gui_, "DrawGui"); }, {}},
       {"destroy", [this] { RunDestroyNow(); }, {}},
   };
 }
@@ -116,38 +120,115 @@ void Engine::LeavePass(int id) {
   }
 }
 
-void Engine::Register(Behaviour& behaviour) { behaviours_.emplace_back(&behaviour); }
+void Engine::Register(Behaviour& behaviour) {
+  // The hook record of each behaviour class, made on its first registration.
+  static std::unordered_map<std::type_index, Behaviour::ClassHooks> records;
+  static const std::type_info* lastType = nullptr;  // most are made in runs of one class
+  static Behaviour::ClassHooks* lastRecord = nullptr;
+  const std::type_info& type = typeid(behaviour);
+  if (!lastType || *lastType != type) {
+    lastRecord = &records[std::type_index(type)];
+    lastType = &type;
+  }
+  behaviour.classHooks_ = lastRecord;
+  const BehaviourList::Entry entry{&behaviour, &behaviour};
+  behaviours_.entries.push_back(entry);
+  starting_.entries.push_back(entry);
+  if (behaviour.Defines(Behaviour::kFrame)) frame_.entries.push_back(entry);
+  if (behaviour.Defines(Behaviour::kAfterFrame)) afterFrame_.entries.push_back(entry);
+  if (behaviour.Defines(Behaviour::kDrawGui)) gui_.entries.push_back(entry);
+}
 
-std::vector<Ref<Behaviour>> Engine::LiveBehaviours() {
-  std::erase_if(behaviours_, [](const Ref<Behaviour>& b) { return !b; });
-  return behaviours_;
+namespace {
+
+constexpr std::size_t kAhead = 32;  // entries to prefetch ahead in a pass
+constexpr auto kNeverSpent = [](const Behaviour&) { return false; };
+
+}  // namespace
+
+void Engine::Forget() {
+  if (++forgotten_ * 2 <= behaviours_.entries.size()) return;
+  behaviours_.stale = true;
+  Compact(behaviours_, kNeverSpent);
+}
+
+template <class Spent>
+void Engine::Compact(BehaviourList& list, Spent spent) {
+  if (passDepth_ > 0) return;
+  const std::vector<Object::TableSlot>& slots = Object::Slots();
+  std::erase_if(list.entries, [&](const BehaviourList::Entry& e) {
+    const auto* b = static_cast<Behaviour*>(Object::LookupIn(slots, e.ref.Id()));
+    return !b || spent(*b);
+  });
+  list.checkedAt = Behaviour::freed_;
+  list.stale = false;
+  if (&list == &behaviours_) forgotten_ = 0;
+}
+
+template <class Spent, class Visit>
+void Engine::RunOver(BehaviourList& list, const char* hook, Spent spent, Visit visit) {
+  const std::vector<Object::TableSlot>& slots = Object::Slots();
+  ++passDepth_;
+  const std::size_t count = list.entries.size();
+  std::size_t i = 0;
+  Behaviour* current = nullptr;
+  while (i < count) {
+    try {  // one handler for the whole loop: nothing to set up per behaviour
+      for (; i < count; ++i) {
+        const std::uint64_t freed = Behaviour::freed_;
+        // Behaviours lie apart in memory: ask for one a few entries ahead early.
+        if (i + kAhead < count) {
+          const auto* ahead = reinterpret_cast<const char*>(list.entries[i + kAhead].behaviour);
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(Behaviour) - 1);  // it may straddle two cache lines
+        }
+        const BehaviourList::Entry& e = list.entries[i];
+        current = list.checkedAt == freed ? e.behaviour
+                                          : static_cast<Behaviour*>(Object::LookupIn(slots, e.ref.Id()));
+        // After a visit `current` may be gone (a hook freed a behaviour), or spent.
+        if (!current || visit(*current) || Behaviour::freed_ != freed) list.stale = true;
+      }
+    } catch (...) {
+      detail::LogHookException(*current, hook);
+      list.stale = true;
+      ++i;
+    }
+  }
+  --passDepth_;
+  if (list.stale || list.checkedAt != Behaviour::freed_) Compact(list, spent);
 }
 
 void Engine::SetPaused(bool paused) {
-  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
-    if (Behaviour* b = ref.Get(); b && b->created_ && !b->destroyed_) {
-      detail::CallHook(*b, "Paused", [b, paused] { b->Paused(paused); });
-    }
-  }
+  RunOver(behaviours_, "Paused", kNeverSpent, [paused](Behaviour& b) {
+    if (b.created_ && !b.destroyed_ && b.Defines(Behaviour::kPaused)) b.Paused(paused);
+    return false;
+  });
 }
 
 // ---- behaviour passes -------------------------------------------------------
 
 void Engine::RunFirstFramePass() {
-  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
-    Behaviour* b = ref.Get();
-    if (!b || b->started_ || !b->IsLive()) continue;
-    b->started_ = true;
-    detail::CallHook(*b, "FirstFrame", [b] { b->FirstFrame(); });
-  }
+  RunOver(starting_, "FirstFrame", [](const Behaviour& b) { return b.started_; }, [](Behaviour& b) {
+    if (b.started_) return true;
+    if (!b.Live()) return false;
+    b.started_ = true;
+    if (b.Defines(Behaviour::kFirstFrame)) b.FirstFrame();
+    return true;
+  });
 }
 
-void Engine::RunBehaviourPass(const char* hook, void (Behaviour::*step)()) {
-  for (const Ref<Behaviour>& ref : LiveBehaviours()) {
-    Behaviour* b = ref.Get();
-    if (!b || !b->started_ || !b->IsLive()) continue;
-    detail::CallHook(*b, hook, [b, step] { (b->*step)(); });
-  }
+template <int hook, void (Behaviour::*step)()>
+void Engine::RunBehaviourPass(BehaviourList& list, const char* name) {
+  // An entry whose class turns out to lack the hook has it called once
+  // more at most (it does nothing): the pass that learns it drops the entry.
+  constexpr auto bit = static_cast<Behaviour::Hook>(hook);
+  RunOver(list, name, [](const Behaviour& b) { return !b.Defines(bit); }, [](Behaviour& b) {
+    assert(b.ownerActive_ == b.Owner().IsActiveInTree());
+    if (!b.started_ || !b.Live()) return false;
+    const std::uint64_t reached = Behaviour::defaultsReached_;
+    (b.*step)();
+    return Behaviour::defaultsReached_ != reached;
+  });
 }
 
 // ---- routines ---------------------------------------------------------------
@@ -313,6 +394,7 @@ void Engine::RunDestroyNow() {
 void Engine::DestroyComponent(Component& component) {
   if (component.destroyed_) return;
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    Forget();
     StopAllRoutines(*b);
     CancelCallsLater(*b);
     if (b->enabledHookRan_) {
@@ -333,6 +415,7 @@ void Engine::DestroyObject(SceneObject& object) {
   std::vector<Ref<Component>> doomed;
   std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
     o.destroyPending_ = true;
+    o.SetActivity(false);
     for (const auto& c : o.components_) doomed.emplace_back(c.get());
     for (const auto& child : o.transform_.children_) collect(*child);
   };
@@ -341,6 +424,7 @@ void Engine::DestroyObject(SceneObject& object) {
     Component* c = ref.Get();
     if (!c || c->destroyed_) continue;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      Forget();
       StopAllRoutines(*b);
       CancelCallsLater(*b);
     }

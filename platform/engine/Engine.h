@@ -20,6 +20,7 @@
 // A service joins a pass with JoinPass; its work runs after the pass's own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,9 +110,33 @@ class Engine {
   struct Invocation;
   struct PendingDestroy;
 
+  // Behaviours in the order made, as weak handles: every one, those still
+  // waiting for FirstFrame, or those whose class may define one hook. Kept in
+  // step as behaviours are made; an entry that is gone or spent (started, or
+  // its class found to lack the hook) is skipped, and dropped once no pass runs.
+  struct BehaviourList {
+    struct Entry {
+      Ref<Behaviour> ref;
+      Behaviour* behaviour;  // trusted while no behaviour was freed since `checkedAt`
+    };
+    std::vector<Entry> entries;
+    std::uint64_t checkedAt = ~std::uint64_t{0};  // behaviours freed when every entry was last known to be there
+    bool stale = false;                          // holds entries to drop
+  };
+  // Calls `visit` on each behaviour of `list` that is still there, in order;
+  // behaviours added meanwhile wait for the next pass. `visit` returns true
+  // when its entry may be spent now. What it throws is logged as thrown by
+  // the behaviour's `hook`.
+  template <class Spent, class Visit>
+  void RunOver(BehaviourList& list, const char* hook, Spent spent, Visit visit);
+  // Drops the entries that are gone or spent (not while a pass runs).
+  template <class Spent>
+  void Compact(BehaviourList& list, Spent spent);
+
   void RunFirstFramePass();
-  // Calls `step` on every started, active and enabled behaviour.
-  void RunBehaviourPass(const char* hook, void (Behaviour::*step)());
+  // Calls `step` on every started, active and enabled behaviour of `list`.
+  template <int hook, void (Behaviour::*step)()>
+  void RunBehaviourPass(BehaviourList& list, const char* name);
   void RunRoutinePass();
   void RunInvocations();
   friend class SceneObject;
@@ -119,7 +144,8 @@ class Engine {
   void DestroyComponent(Component& component);
   void Resume(RoutineSlot& slot);
   void Finish(RoutineSlot& slot);
-  std::vector<Ref<Behaviour>> LiveBehaviours();
+  // A behaviour was destroyed: the list of all of them is compacted now and then.
+  void Forget();
 
   const Clock& clock_;
   Scene scene_;
@@ -129,7 +155,11 @@ class Engine {
   RoutineId nextRoutine_ = 1;
   std::vector<Invocation> invocations_;
   std::vector<PendingDestroy> destroys_;
-  std::vector<Ref<Behaviour>> behaviours_;
+  BehaviourList behaviours_;  // every behaviour (Paused)
+  BehaviourList starting_;    // not yet through FirstFrame
+  BehaviourList frame_, afterFrame_, gui_;
+  int passDepth_ = 0;              // behaviour passes running (a hook may pause the app)
+  std::size_t forgotten_ = 0;      // behaviours destroyed since behaviours_ was compacted
   std::map<std::type_index, std::unique_ptr<EngineService>> services_;  // after passes_: leave first
 };
 

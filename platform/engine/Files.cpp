@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include "platform/engine/Errors.h"
@@ -20,13 +20,30 @@
 
 namespace engine {
 
+FileDescriptor OpenRegularFile(const std::string& path, bool noFollow) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
+  FileDescriptor fd(::open(path.c_str(), flags));
+  if (fd.Get() < 0) {
+    if (noFollow && errno == ELOOP) return fd;
+    throw IoError("FILES: [" + path + "] cannot open: " + std::strerror(errno));
+  }
+  struct stat st{};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor();
+  return fd;
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("FILES: [" + path.string() + "] cannot open");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw IoError("FILES: [" + path.string() + "] cannot read");
-  return text.str();
+  const FileDescriptor fd = OpenRegularFile(path.string());
+  if (fd.Get() < 0) throw IoError("FILES: [" + path.string() + "] is not a regular file");
+  std::string text;
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw IoError("FILES: [" + path.string() + "] cannot read: " + std::strerror(errno));
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+  }
 }
 
 void MakeFolders(const std::filesystem::path& folder) {
@@ -192,6 +209,23 @@ FileDescriptor OpenFileBeneath(const std::string& root, std::string_view relativ
   return FileDescriptor(fd);
 }
 
+FileDescriptor OpenOwnFileBeneath(const std::string& root, std::string_view relative, int flags) {
+  std::exception_ptr refused;
+  try {
+    FileDescriptor fd = OpenFileBeneath(root, relative, flags | O_CREAT | O_NONBLOCK);
+    struct stat st{};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+      ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+  } catch (const IoError&) {
+    refused = std::current_exception();  // a pipe without a reader, a device, a folder
+  }
+  // What stands there goes and a new file is made; a folder stays, and its refusal is the error.
+  if (!RemoveFileBeneath(root, relative) && refused) std::rethrow_exception(refused);
+  return OpenFileBeneath(root, relative, flags | O_CREAT | O_EXCL);
+}
+
 void MakeFoldersBeneath(const std::string& root, std::string_view relative) {
   FileDescriptor top = OpenRoot(root, true);
   if (relative.empty()) return;
@@ -305,22 +339,11 @@ void SyncFolder(const std::string& folder) {
 }
 
 // The spare `name` of `folder` opened for writing and emptied: the one there
-// when it is a regular file with a single link, else a new one (whatever
-// stood there removed first; O_NONBLOCK so that a planted pipe cannot stall
-// the open).
+// when it is a regular file with a single link, else a new one.
 FileDescriptor OpenSpare(const std::string& folder, const std::string& name) {
-  try {
-    FileDescriptor fd = OpenFileBeneath(folder, name, O_WRONLY | O_NONBLOCK);
-    struct stat st{};
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
-      if (::ftruncate(fd.Get(), 0) != 0) Fail(folder, name, "cannot empty", errno);
-      return fd;
-    }
-  } catch (const IoError&) {
-    // missing or not a file to write: made anew below
-  }
-  RemoveFileBeneath(folder, name);
-  return OpenFileBeneath(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+  FileDescriptor fd = OpenOwnFileBeneath(folder, name, O_WRONLY);
+  if (::ftruncate(fd.Get(), 0) != 0) Fail(folder, name, "cannot empty", errno);
+  return fd;
 }
 
 // An unnamed file is named through its entry in /proc/self/fd (a link

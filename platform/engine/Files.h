@@ -16,8 +16,17 @@
 
 namespace engine {
 
-// The whole file as bytes in a text; IoError naming the file when it cannot be read.
+// The whole file as bytes in a text; IoError naming the file when it cannot
+// be read or is not a regular file (a named pipe or a device is never read).
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+class FileDescriptor;
+
+// Opens `path` for reading without waiting on it (O_NONBLOCK): the regular
+// file's descriptor, or an empty one when something else stands there (a
+// named pipe, a device, a folder; with `noFollow` a symbolic link too).
+// IoError naming the file when it cannot be opened at all.
+FileDescriptor OpenRegularFile(const std::string& path, bool noFollow = false);
 
 // An open file descriptor, closed when dropped.
 class FileDescriptor {
@@ -43,6 +52,12 @@ class FileDescriptor {
 // link in the way or at the file's place is removed first.
 FileDescriptor OpenFileBeneath(const std::string& root, std::string_view relative, int flags,
                                mode_t mode = 0644);
+// Opens the file `relative` beneath `root` for writing (`flags` holds
+// O_WRONLY or O_RDWR; O_CREAT is implied) only when it is a regular file
+// with a single link, so that no write reaches a file elsewhere through a
+// hard link; anything else at its place (a hard-linked file, a named pipe, a
+// device) is removed first and a new, empty file made. The open never waits.
+FileDescriptor OpenOwnFileBeneath(const std::string& root, std::string_view relative, int flags);
 // Makes the folder `relative` beneath `root` with every folder on the way
 // (the root too), removing links that stand where one belongs.
 void MakeFoldersBeneath(const std::string& root, std::string_view relative);

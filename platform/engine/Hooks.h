@@ -11,16 +11,24 @@
 
 namespace engine::detail {
 
+// Logs what a hook threw; call it from a catch block.
+inline void LogHookException(Component& component, const char* hook) {
+  const std::string where = component.TypeName() + "." + hook + " on " + SceneObject::Describe(&component.Owner());
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    LogException(e, where);
+  } catch (...) {
+    LogMessage(LogType::Exception, "unknown exception (in " + where + ")");
+  }
+}
+
 template <class Fn>
 void CallHook(Component& component, const char* hook, Fn&& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    LogException(e, component.TypeName() + "." + hook + " on " +
-                        SceneObject::Describe(&component.Owner()));
   } catch (...) {
-    LogMessage(LogType::Exception, "unknown exception (in " + component.TypeName() + "." + hook +
-                                       " on " + SceneObject::Describe(&component.Owner()) + ")");
+    LogHookException(component, hook);
   }
 }
 

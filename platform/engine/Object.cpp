@@ -7,13 +7,8 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-
 struct Table {
-  std::vector<Slot> slots;
+  std::vector<Object::TableSlot> slots;
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
 };
@@ -49,15 +44,7 @@ Object::~Object() {
   --t.live;
 }
 
-Object* Object::Lookup(ObjectId id) {
-  if (id == 0) return nullptr;
-  Table& t = Objects();
-  const std::uint64_t slot = (id & 0xffffffffu) - 1u;
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  if (s.generation != static_cast<std::uint32_t>(id >> 32)) return nullptr;
-  return s.object;
-}
+const std::vector<Object::TableSlot>& Object::Slots() { return Objects().slots; }
 
 std::size_t Object::LiveCount() { return Objects().live; }
 

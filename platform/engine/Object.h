@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -21,7 +22,21 @@ class Object {
   ObjectId Id() const { return id_; }
 
   // The live object with this id, or nullptr once it was destroyed.
-  static Object* Lookup(ObjectId id);
+  static Object* Lookup(ObjectId id) { return LookupIn(Slots(), id); }
+
+  // The table itself, for loops that look up many ids: the vector stays
+  // the same one for the whole process (its contents move as it grows).
+  struct TableSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  static const std::vector<TableSlot>& Slots();
+  static Object* LookupIn(const std::vector<TableSlot>& slots, ObjectId id) {
+    const std::uint64_t slot = (id & 0xffffffffu) - 1u;  // id 0 wraps past every slot
+    if (slot >= slots.size()) return nullptr;
+    const TableSlot& s = slots[slot];
+    return s.generation == static_cast<std::uint32_t>(id >> 32) ? s.object : nullptr;
+  }
   // Number of live objects (for leak checks in tests).
   static std::size_t LiveCount();
 

@@ -60,12 +60,14 @@ void Transform::MoveUnder(Transform* parent) {
   }
   const bool wasActive = owner_->IsActiveInTree();
   auto& from = Transform::Siblings(parent_);
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == owner_; });
-  assert(it != from.end() && "an object is missing from its parent's children: this is a bug");
+  // From the end: an object moved just after it was made is the last one.
+  auto it = std::find_if(from.rbegin(), from.rend(), [this](const auto& p) { return p.get() == owner_; });
+  assert(it != from.rend() && "an object is missing from its parent's children: this is a bug");
   std::unique_ptr<SceneObject> self = std::move(*it);
-  from.erase(it);
+  from.erase(std::next(it).base());
   parent_ = newParent;
   Transform::Siblings(parent_).push_back(std::move(self));
+  owner_->RefreshActivity();
   const bool isActive = owner_->IsActiveInTree();
   if (isActive && !wasActive) owner_->Wake();
   if (!isActive && wasActive) owner_->Sleep();
@@ -85,6 +87,7 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
   std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
   SceneObject& ref = *object;
   ref.transform_.parent_ = parent;
+  ref.activeInTree_ = !parent || parent->activeInTree_;
   Transform::Siblings(parent).push_back(std::move(object));
   return ref;
 }
@@ -105,17 +108,31 @@ std::string SceneObject::Describe(const SceneObject* object) {
   return path;
 }
 
-bool SceneObject::IsActiveInTree() const {
+bool SceneObject::WalkActivity() const {
   for (const SceneObject* o = this; o; o = o->transform_.parent_) {
     if (!o->activeSelf_ || o->destroyPending_) return false;
   }
   return true;
 }
 
+void SceneObject::RefreshActivity() {
+  const SceneObject* parent = transform_.parent_;
+  const bool active = activeSelf_ && !destroyPending_ && (!parent || parent->activeInTree_);
+  if (active == activeInTree_) return;  // nothing below changes either
+  SetActivity(active);
+  for (const auto& child : transform_.children_) child->RefreshActivity();
+}
+
+void SceneObject::SetActivity(bool active) {
+  activeInTree_ = active;
+  for (const auto& c : components_) c->ownerActive_ = active;
+}
+
 void SceneObject::Activate(bool active) {
   if (activeSelf_ == active) return;
   const bool parentActive = !transform_.parent_ || transform_.parent_->IsActiveInTree();
   activeSelf_ = active;
+  RefreshActivity();
   if (!parentActive || destroyPending_) return;
   if (active) {
     Wake();
@@ -145,6 +162,7 @@ void SceneObject::DestroyNow(SceneObject& object) { Engine::Current().DestroyObj
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  component->ownerActive_ = activeInTree_;
   Component& c = *component;
   components_.push_back(std::move(component));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) Engine::Current().Register(*b);

@@ -9,6 +9,7 @@
 // a caller that needs the object logs the path and Describe() of the start.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,7 +102,10 @@ class SceneObject : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   bool IsSelfActive() const { return activeSelf_; }
-  bool IsActiveInTree() const;
+  bool IsActiveInTree() const {
+    assert(activeInTree_ == WalkActivity() && "an object's cached activity is out of step: this is a bug");
+    return activeInTree_;
+  }
   void Activate(bool active);
   bool IsDestroyed() const { return destroyPending_; }
 
@@ -179,6 +183,13 @@ class SceneObject : public Object {
   // Runs Disabled over this subtree and stops its routines (it became inactive).
   void Sleep();
   void RemoveDestroyedComponents();
+  // Brings the cached activity of this object and, where it changed, of
+  // everything below it in line with the flags and the parents.
+  void RefreshActivity();
+  // Sets the cached activity of this object and of its components.
+  void SetActivity(bool active);
+  // Activity found the long way, by the flags of this object and its parents.
+  bool WalkActivity() const;
   template <class T>
   void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
     if (destroyPending_ || (!includeInactive && !IsActiveInTree())) return;
@@ -189,6 +200,9 @@ class SceneObject : public Object {
   std::string name_;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  // Active, not destroyed, and so are all its parents: kept in step by every
+  // change of those (Create, Activate, MoveUnder, destruction).
+  bool activeInTree_ = true;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
 };

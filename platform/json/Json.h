@@ -111,6 +111,15 @@ std::string Write(const NodePtr& node, bool pretty = false);
 // that is not UTF-8.
 std::string WriteAscii(const NodePtr& node);
 
+// Whether `text` is UTF-8 as WriteAscii takes it: no overlong form, no
+// surrogate, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text);
+// `text` with what is not UTF-8 replaced by U+FFFD: one for a whole sequence
+// whose value is out of bounds (an overlong form, or a surrogate, which is
+// what Parse makes of a lone escape such as "\udc00"), one for each other
+// stray byte.
+std::string MendUtf8(std::string_view text);
+
 // A value as its text: a string as it stands, any other value in its compact JSON form.
 std::string TextOf(const NodePtr& node);
 

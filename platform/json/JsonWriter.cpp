@@ -2,6 +2,7 @@
 // the JSON rules: the quote, the backslash and control characters; every
 // other byte, UTF-8 sequences included, is copied as it stands. The ASCII
 // form escapes every code point outside U+0020..U+007E.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -126,26 +127,37 @@ void AppendUnit(std::string& out, std::uint32_t unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xf];
 }
 
-// Decodes the UTF-8 sequence at `text[i]`, advancing `i`; FormatError for
-// bytes that are not UTF-8 (an overlong form, a surrogate, past U+10FFFF).
-std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
+// The UTF-8 sequence at `text[i]`: `length` is 0 for a byte that begins no
+// complete sequence; `valid` is false for that and for a complete sequence
+// whose value is out of bounds (an overlong form, a surrogate, past U+10FFFF).
+struct Sequence {
+  std::size_t length = 0;
+  std::uint32_t cp = 0;
+  bool valid = false;
+};
+
+Sequence Decode(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char lead = byte(i);
   const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-    throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
-  }
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return {};
   std::uint32_t cp = length == 1 ? lead : lead & (0x7f >> length);
   for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
+    if ((byte(i + k) & 0xc0) != 0x80) return {};
     cp = (cp << 6) | (byte(i + k) & 0x3f);
   }
   static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-    throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
-  }
-  i += static_cast<std::size_t>(length);
-  return cp;
+  const bool valid = cp >= kLeast[length] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+  return {static_cast<std::size_t>(length), cp, valid};
+}
+
+// Decodes the UTF-8 sequence at `text[i]`, advancing `i`; FormatError for
+// bytes that are not UTF-8.
+std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const Sequence sequence = Decode(text, i);
+  if (!sequence.valid) throw FormatError("JSON: the text is not UTF-8 at byte " + std::to_string(i));
+  i += sequence.length;
+  return sequence.cp;
 }
 
 }  // namespace
@@ -186,6 +198,30 @@ void AppendQuoted(std::string& out, std::string_view text) {
     }
   }
   out += '"';
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Sequence sequence = Decode(text, i);
+    if (!sequence.valid) return false;
+    i += sequence.length;
+  }
+  return true;
+}
+
+std::string MendUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Sequence sequence = Decode(text, i);
+    if (sequence.valid) {
+      out.append(text.substr(i, sequence.length));
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    }
+    i += std::max<std::size_t>(sequence.length, 1);
+  }
+  return out;
 }
 
 std::string Write(const NodePtr& node, bool pretty) {

@@ -31,6 +31,9 @@ class DownloadObject : public AsyncOperation {
     // closed when the download ends. -1: none.
     int bodyFile = -1;
     std::string bodyFileName;  // names the file in error texts
+    // http and https only: any other address fails without being read (for
+    // addresses that come from a server).
+    bool networkOnly = false;
   };
 
   explicit DownloadObject(std::string url);

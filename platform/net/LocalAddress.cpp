@@ -1,11 +1,12 @@
 // Local addresses: files of the device and assets of the app package.
+#include <unistd.h>
 #include <zip.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <string_view>
 
+#include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "platform/net/Transfer.h"
 
 namespace engine::net {
@@ -40,13 +41,26 @@ std::string LocalPath(std::string_view rest) {
   return std::string(rest);
 }
 
+// Only a regular file is read: a named pipe or a device there counts as no
+// file, and the open never waits on one.
 void ReadFile(Transfer& t, const std::string& path) {
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) return Fail(t, "no such file " + path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(t, "cannot open " + path);
-  std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(t, "cannot read " + path);
+  FileDescriptor fd;
+  try {
+    fd = OpenRegularFile(path);
+  } catch (const IoError&) {
+    return Fail(t, "no such file " + path);
+  }
+  if (fd.Get() < 0) return Fail(t, "no such file " + path);
+  std::vector<std::uint8_t> body;
+  std::uint8_t block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(t, "cannot read " + path);
+    if (got == 0) break;
+    if (std::ssize(body) + got > kMaxBodyBytes) return Fail(t, "the file " + path + " is longer than a body may be");
+    body.insert(body.end(), block, block + got);
+  }
   Succeed(t, std::move(body));
 }
 

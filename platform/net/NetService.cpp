@@ -29,7 +29,10 @@ void NetService::Poll() {
   now.swap(local_);
   for (const auto& transfer : now) {
     if (transfer->abandoned || transfer->done) continue;
-    if (!ReadLocalAddress(*transfer)) {
+    if (transfer->networkOnly) {  // never a local file for an address that came from a server
+      transfer->networkError = true;
+      transfer->error = "NET: [" + transfer->url + "] not an http or https address";
+    } else if (!ReadLocalAddress(*transfer)) {
       transfer->networkError = true;
       transfer->error = "NET: [" + transfer->url + "] unsupported address";
     }

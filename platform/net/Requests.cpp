@@ -12,6 +12,7 @@ WebRequest::WebRequest(std::string url) : transfer_(std::make_shared<net::Transf
 WebRequest::~WebRequest() { transfer_->abandoned = true; }
 
 void WebRequest::SetTimeoutSeconds(int seconds) { transfer_->timeoutSeconds = seconds; }
+void WebRequest::SetNetworkOnly() { transfer_->networkOnly = true; }
 
 WebRequest& WebRequest::Send() {
   if (!sent_) net::Start(transfer_);
@@ -34,6 +35,7 @@ DownloadObject::DownloadObject(std::string url) : DownloadObject(std::move(url),
 DownloadObject::DownloadObject(std::string url, Options options) : transfer_(std::make_shared<net::Transfer>()) {
   transfer_->url = std::move(url);
   transfer_->expectedSize = options.expectedSize;
+  transfer_->networkOnly = options.networkOnly;
   if (options.bodyFile >= 0) {
     transfer_->file = std::make_unique<net::BodyFile>(options.bodyFile, std::move(options.bodyFileName));
   }

@@ -61,6 +61,7 @@ class BodyFile {
 
 struct Transfer {
   std::string url;
+  bool networkOnly = false;  // http and https only: a local address fails
   int timeoutSeconds = 0;  // 0: none
   bool done = false;
   bool networkError = false;  // no reply: unreachable, refused, cut, timed out, missing file, too long

@@ -25,6 +25,9 @@ class WebRequest : public AsyncOperation {
   WebRequest& operator=(const WebRequest&) = delete;
 
   void SetTimeoutSeconds(int seconds);  // 0: none
+  // Fetches http and https addresses only: any other address fails as a
+  // network error without being read. For addresses that come from a server.
+  void SetNetworkOnly();
   // Starts the request (once); returns it so a routine can wait on it.
   WebRequest& Send();
 

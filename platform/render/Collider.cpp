@@ -5,15 +5,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/IndexedList.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/render/LiveList.h"
 
 namespace engine {
 namespace {
 
-std::vector<Ref<BoxCollider>>& Colliders() {
-  static std::vector<Ref<BoxCollider>> colliders;
+IndexedList<BoxCollider>& Colliders() {
+  static IndexedList<BoxCollider> colliders;
   return colliders;
 }
 
@@ -21,23 +21,33 @@ float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.
 
 }  // namespace
 
-Vector3 BoxCollider::WorldMin() const {
+void BoxCollider::WorldBox(Vector3& min, Vector3& max) const {
   const Transform& t = Owner().GetTransform();
   const Vector3 half = Scale(t.WorldScale(), size) * 0.5f;
   const Vector3 c = t.TransformPoint(center);
-  return {c.x - std::abs(half.x), c.y - std::abs(half.y), c.z - std::abs(half.z)};
+  min = {c.x - std::abs(half.x), c.y - std::abs(half.y), c.z - std::abs(half.z)};
+  max = {c.x + std::abs(half.x), c.y + std::abs(half.y), c.z + std::abs(half.z)};
+}
+
+Vector3 BoxCollider::WorldMin() const {
+  Vector3 min, max;
+  WorldBox(min, max);
+  return min;
 }
 
 Vector3 BoxCollider::WorldMax() const {
-  const Transform& t = Owner().GetTransform();
-  const Vector3 half = Scale(t.WorldScale(), size) * 0.5f;
-  const Vector3 c = t.TransformPoint(center);
-  return {c.x + std::abs(half.x), c.y + std::abs(half.y), c.z + std::abs(half.z)};
+  Vector3 min, max;
+  WorldBox(min, max);
+  return max;
 }
 
 std::optional<float> BoxCollider::Hit(const Ray& ray) const {
-  const Vector3 lo = WorldMin();
-  const Vector3 hi = WorldMax();
+  Vector3 lo, hi;
+  WorldBox(lo, hi);
+  return RayEnters(ray, lo, hi);
+}
+
+std::optional<float> BoxCollider::RayEnters(const Ray& ray, Vector3 lo, Vector3 hi) {
   float enter = 0;
   float leave = std::numeric_limits<float>::infinity();
   for (int axis = 0; axis < 3; ++axis) {
@@ -58,19 +68,21 @@ std::optional<float> BoxCollider::Hit(const Ray& ray) const {
 }
 
 bool BoxCollider::Overlaps(const BoxCollider& other) const {
-  const Vector3 a0 = WorldMin(), a1 = WorldMax(), b0 = other.WorldMin(), b1 = other.WorldMax();
-  return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+  Vector3 a0, a1, b0, b1;
+  WorldBox(a0, a1);
+  other.WorldBox(b0, b1);
+  return BoxesOverlap(a0, a1, b0, b1);
 }
 
-std::vector<BoxCollider*> BoxCollider::Live() { return LiveOf(Colliders()); }
+std::vector<BoxCollider*> BoxCollider::Live() { return Colliders().Live(); }
+
+void BoxCollider::CollectLive(std::vector<BoxCollider*>& live) { Colliders().CollectLive(live); }
 
 void BoxCollider::Created() {
-  Colliders().emplace_back(this);
+  Colliders().Add(*this, listSlot_);
   StartColliderEvents();
 }
 
-void BoxCollider::Destroyed() {
-  std::erase_if(Colliders(), [this](const Ref<BoxCollider>& c) { return c.Id() == Id(); });
-}
+void BoxCollider::Destroyed() { Colliders().Remove(*this, listSlot_); }
 
 }  // namespace engine

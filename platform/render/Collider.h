@@ -7,6 +7,7 @@
 // every component on a collider's object that implements it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -25,16 +26,29 @@ class BoxCollider : public Behaviour {
   // The world box's corners.
   Vector3 WorldMin() const;
   Vector3 WorldMax() const;
+  // Both corners at once.
+  void WorldBox(Vector3& min, Vector3& max) const;
   // The distance along `ray` at which it enters the box, or none.
   std::optional<float> Hit(const Ray& ray) const;
   bool Overlaps(const BoxCollider& other) const;
+  // The same two tests on corners already computed.
+  static std::optional<float> RayEnters(const Ray& ray, Vector3 min, Vector3 max);
+  static bool BoxesOverlap(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
+    return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y && aMin.z <= bMax.z &&
+           bMin.z <= aMax.z;
+  }
 
   // Enabled colliders on active objects, in creation order.
   static std::vector<BoxCollider*> Live();
+  // The same into `live` (its old content is dropped).
+  static void CollectLive(std::vector<BoxCollider*>& live);
 
  protected:
   void Created() override;
   void Destroyed() override;
+
+ private:
+  std::size_t listSlot_ = 0;  // index in the list of colliders
 };
 
 class ColliderEvents {

@@ -33,20 +33,20 @@ struct FromScript;
 
 template <>
 struct FromScript<bool> {
-  static bool Get(const ScriptValues& a, std::size_t i) { return BoolArg(a, i); }
+  static bool Get(ScriptArgs a, std::size_t i) { return BoolArg(a, i); }
 };
 template <>
 struct FromScript<std::string> {
-  static std::string Get(const ScriptValues& a, std::size_t i) { return TextArg(a, i); }
+  static std::string Get(ScriptArgs a, std::size_t i) { return TextArg(a, i); }
 };
 template <>
 struct FromScript<ScriptValue> {
-  static ScriptValue Get(const ScriptValues& a, std::size_t i) { return i < a.size() ? a[i] : ScriptValue{}; }
+  static ScriptValue Get(ScriptArgs a, std::size_t i) { return i < a.size() ? a[i] : ScriptValue{}; }
 };
 template <class N>
   requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
 struct FromScript<N> {
-  static N Get(const ScriptValues& a, std::size_t i) {
+  static N Get(ScriptArgs a, std::size_t i) {
     const double d = NumberArg(a, i);
     if constexpr (std::is_integral_v<N>) {
       if (std::trunc(d) != d || d < static_cast<double>(std::numeric_limits<N>::min()) ||
@@ -73,7 +73,7 @@ template <class R, class... A>
 std::shared_ptr<HostFunction> AsLuaCallable(std::string type, std::function<R(A...)> fn) {
   auto host = std::make_shared<HostFunction>();
   host->type = std::move(type);
-  host->call = [fn = std::move(fn)](const ScriptValues& args) -> ScriptValues {
+  host->call = [fn = std::move(fn)](ScriptArgs args) -> ScriptValues {
     return [&]<std::size_t... I>(std::index_sequence<I...>) -> ScriptValues {
       if constexpr (std::is_void_v<R>) {
         fn(FromScript<std::decay_t<A>>::Get(args, I)...);

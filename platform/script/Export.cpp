@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -12,21 +13,6 @@
 
 namespace engine::script::detail {
 namespace {
-
-const char kHostValueKey = 0;  // its address marks the binding's userdata metatables
-const char kExportCoreKey = 0;      // registry key of the VmCore for the export's C functions
-
-std::string MetatableName(std::string_view type) { return "host:" + std::string(type); }
-
-// The VmCore, once ExportEntry recorded it (before that: nullptr).
-VmCore* FindCore(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
-  auto* core = static_cast<VmCore*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return core;
-}
-
-VmCore& CoreOf(lua_State* L) { return *FindCore(L); }
 
 bool IsBlackListed(const std::vector<const BindingList*>& lists, const std::string& type, const HostMember& m) {
   for (const BindingList* list : lists) {
@@ -65,34 +51,146 @@ ExportedMember* AddMember(ExportState& state, const std::vector<const BindingLis
 
 // Lua side ---------------------------------------------------------------------
 
-ScriptValue* ValueAt(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  lua_rawgetp(L, -1, &kHostValueKey);
-  const bool ours = lua_toboolean(L, -1);
-  lua_pop(L, 2);
-  return ours ? static_cast<ScriptValue*>(lua_touserdata(L, index)) : nullptr;
+const char kHostTag = 0;  // its address opens every host value's userdata
+
+// What a host value's userdata holds: a ScriptValue's host alternatives only,
+// so the userdata stays small (the collector's work grows with its size).
+using SlotValue = std::variant<HostHandle, HostBox, std::shared_ptr<HostFunction>>;
+
+// The userdata of a host value. Only the host writes a userdata's memory, so a
+// userdata of this size that starts with the tag is one the host made,
+// whatever metatable a script has given it.
+struct HostSlot {
+  const void* tag;
+  SlotValue value;
+};
+
+SlotValue ToSlot(const ScriptValue& v) {
+  if (const auto* h = std::get_if<HostHandle>(&v)) return *h;
+  if (const auto* b = std::get_if<HostBox>(&v)) return *b;
+  return std::get<std::shared_ptr<HostFunction>>(v);
 }
 
+SlotValue ToSlot(ScriptValue&& v) {
+  if (auto* h = std::get_if<HostHandle>(&v)) return std::move(*h);
+  if (auto* b = std::get_if<HostBox>(&v)) return std::move(*b);
+  return std::move(std::get<std::shared_ptr<HostFunction>>(v));
+}
+
+HostSlot* SlotAt(lua_State* L, int index) noexcept {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(HostSlot)) return nullptr;
+  auto* slot = static_cast<HostSlot*>(lua_touserdata(L, index));
+  return slot->tag == &kHostTag ? slot : nullptr;
+}
+
+const char kInlineTag = 0;  // its address opens the userdata of a value held inline
+
+// The userdata of a value held inline: the tag, its type, then its bytes.
+struct InlineHeader {
+  const void* tag;
+  const ExportedType* type;
+};
+constexpr std::size_t kInlineOffset = sizeof(InlineHeader);
+
+unsigned char* BytesOf(InlineHeader* header) { return reinterpret_cast<unsigned char*>(header) + kInlineOffset; }
+
+InlineHeader* InlineAt(lua_State* L, int index) noexcept {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  const std::size_t size = lua_rawlen(L, index);
+  if (size < kInlineOffset) return nullptr;
+  auto* header = static_cast<InlineHeader*>(lua_touserdata(L, index));
+  if (header->tag != &kInlineTag || size != kInlineOffset + header->type->inlineSize) return nullptr;
+  return header;
+}
+
+// A copy of an inline value, for the host.
+struct alignas(std::max_align_t) InlineBytes {
+  unsigned char bytes[kInlineValueBytes];
+};
+
+ScriptValue CopyOut(InlineHeader& header) {
+  auto copy = std::allocate_shared<InlineBytes>(BoxAllocator<InlineBytes>());
+  std::memcpy(copy->bytes, BytesOf(&header), header.type->inlineSize);
+  return HostBox{header.type->name, std::move(copy)};
+}
+
+// The box's value back into the inline userdata at `index`, when that is
+// still one of the box's type.
+void CopyBack(lua_State* L, int index, const ScriptValue& v) noexcept {
+  const auto* box = std::get_if<HostBox>(&v);
+  InlineHeader* header = box && box->value ? InlineAt(L, index) : nullptr;
+  if (header && header->type->name == box->type) {
+    std::memcpy(BytesOf(header), box->value.get(), header->type->inlineSize);
+  }
+}
+
+const SlotValue* ValueAt(lua_State* L, int index) noexcept {
+  const HostSlot* slot = SlotAt(L, index);
+  return slot ? &slot->value : nullptr;
+}
+
+// __gc; the tag goes with the value, so a second call (or one on a forged
+// value) does nothing.
 int CollectValue(lua_State* L) {
-  if (ScriptValue* value = ValueAt(L, 1)) value->~ScriptValue();
+  if (HostSlot* slot = SlotAt(L, 1)) {
+    slot->value.~SlotValue();
+    slot->tag = nullptr;
+  }
   return 0;
 }
 
-std::string_view TypeOf(const ScriptValue& v) {
-  if (const auto* h = std::get_if<HostHandle>(&v)) return h->type;
-  if (const auto* b = std::get_if<HostBox>(&v)) return b->type;
-  return {};
+const TypeName* TypeOf(const ScriptValue& v) {
+  if (const auto* h = std::get_if<HostHandle>(&v)) return &h->type;
+  if (const auto* b = std::get_if<HostBox>(&v)) return &b->type;
+  return nullptr;
 }
 
-bool Exported(const VmCore* core, const ScriptValue& v) {
-  if (!core || !core->exports) return false;
-  if (const auto* f = std::get_if<std::shared_ptr<HostFunction>>(&v)) {
-    return *f && core->exports->callbacks.contains((*f)->type);
+// The exported type of a handle or box, or nullptr when the VM did not export it.
+const ExportedType* ExportedTypeOf(const VmCore& core, const ScriptValue& v) {
+  const TypeName* type = TypeOf(v);
+  if (!type || !core.exports) return nullptr;
+  ExportState& state = *core.exports;
+  if (state.lastName != &type->Text()) {
+    const auto it = state.byName.find(&type->Text());
+    state.lastName = &type->Text();
+    state.lastType = it == state.byName.end() ? nullptr : it->second;
   }
-  return core->exports->types.contains(TypeOf(v));
+  return state.lastType;
 }
 
-void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
+// The registry reference of the metatable for a host callback, or LUA_NOREF.
+int FunctionMetatableOf(const VmCore& core, const ScriptValue& v) {
+  const auto& f = std::get<std::shared_ptr<HostFunction>>(v);
+  return core.exports && f && core.exports->callbacks.contains(f->type) ? core.exports->functionMetatable
+                                                                        : LUA_NOREF;
+}
+
+void SetMetatable(lua_State* L, int metatable) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_setmetatable(L, -2);
+  } else {
+    lua_pop(L, 1);
+  }
+}
+
+void PushInline(lua_State* L, const ExportedType& type, const void* bytes) {
+  void* memory = lua_newuserdatauv(L, kInlineOffset + type.inlineSize, 0);
+  auto* header = new (memory) InlineHeader{&kInlineTag, &type};
+  std::memcpy(BytesOf(header), bytes, type.inlineSize);
+  SetMetatable(L, type.metatable);
+}
+
+// A host value's userdata: made, the value moved or copied in, then its metatable.
+template <class V>
+void PushHostValue(lua_State* L, int metatable, V&& v) {
+  void* memory = lua_newuserdatauv(L, sizeof(HostSlot), 0);
+  new (memory) HostSlot{&kHostTag, ToSlot(std::forward<V>(v))};
+  SetMetatable(L, metatable);
+}
+
+template <class V>
+void PushValue(lua_State* L, const VmCore& core, V&& v) {
   switch (v.index()) {
     case 1: lua_pushboolean(L, std::get<bool>(v)); return;
     case 2: {
@@ -115,12 +213,21 @@ void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
     }
     case 4:
     case 5:
+      if (const ExportedType* type = ExportedTypeOf(core, v)) {
+        const auto* box = std::get_if<HostBox>(&v);
+        if (type->inlineSize == 0) {
+          PushHostValue(L, type->metatable, std::forward<V>(v));
+          return;
+        }
+        if (box && box->value) {
+          PushInline(L, *type, box->value.get());
+          return;
+        }
+      }
+      break;
     case 6:
-      if (Exported(core, v)) {
-        void* memory = lua_newuserdatauv(L, sizeof(ScriptValue), 0);
-        const std::string meta = v.index() == 6 ? MetatableName("function") : MetatableName(TypeOf(v));
-        luaL_setmetatable(L, meta.c_str());
-        new (memory) ScriptValue(v);
+      if (const int metatable = FunctionMetatableOf(core, v); metatable != LUA_NOREF) {
+        PushHostValue(L, metatable, std::forward<V>(v));
         return;
       }
       break;
@@ -129,126 +236,249 @@ void PushValue(lua_State* L, const VmCore* core, const ScriptValue& v) {
   lua_pushnil(L);  // nil, and values of types the VM did not export
 }
 
-void PushResults(lua_State* L, VmCore& core, int& count) {
-  ScriptValues& results = core.exports->results;
-  count = static_cast<int>(results.size());
-  luaL_checkstack(L, count, "too many results");
-  for (const ScriptValue& v : results) PushValue(L, &core, v);
+constexpr int kInlineArguments = 8;
+
+// One host call from Lua: its arguments, its result or its error. It lives on
+// the C++ stack of the dispatching function, so no other call reaches it.
+class CallFrame {
+ public:
+  CallFrame() = default;
+  ~CallFrame() {
+    for (int i = 0; i < inlineCount_; ++i) Inline()[i].~ScriptValue();
+  }
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+  // Reads the arguments from `first` to the top of the stack.
+  void ReadArguments(lua_State* L, VmCore& core, int first) {
+    first_ = first;
+    const int count = lua_gettop(L) - first + 1;
+    if (count <= 0) return;
+    if (count <= kInlineArguments) {
+      for (int i = 0; i < count; ++i) {
+        new (Inline() + i) ScriptValue(ReadValue(L, core, first + i));
+        ++inlineCount_;
+      }
+      return;
+    }
+    more_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) more_.push_back(ReadValue(L, core, first + i));
+  }
+  ScriptArgs Arguments() const {
+    if (!more_.empty()) return more_;
+    return {Inline(), static_cast<std::size_t>(inlineCount_)};
+  }
+  // What the call changed in its copies of inline values goes back to their userdata.
+  void CopyBack(lua_State* L) const noexcept {
+    const ScriptArgs args = Arguments();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (std::holds_alternative<HostBox>(args[i])) detail::CopyBack(L, first_ + static_cast<int>(i), args[i]);
+    }
+  }
+  void Fail(std::string_view context, std::string_view what) noexcept {
+    try {
+      error.assign(context).append(": ").append(what);
+    } catch (...) {
+      error.clear();
+    }
+  }
+
+  // Pushes the result and returns the number of results, or pushes the error
+  // text and returns -1.
+  int Push(lua_State* L, const VmCore& core) {
+    if (!ok) {
+      lua_pushlstring(L, error.data(), error.size());
+      return -1;
+    }
+    if (!result.HasValue()) return 0;
+    PushValue(L, core, std::move(result.Value()));
+    return 1;
+  }
+
+  bool ok = false;
+  ScriptResult result;
+  std::string error;
+
+ private:
+  ScriptValue* Inline() { return std::launder(reinterpret_cast<ScriptValue*>(inline_)); }
+  const ScriptValue* Inline() const { return std::launder(reinterpret_cast<const ScriptValue*>(inline_)); }
+
+  alignas(ScriptValue) unsigned char inline_[kInlineArguments * sizeof(ScriptValue)];
+  int inlineCount_ = 0;
+  std::vector<ScriptValue> more_;
+  int first_ = 1;
+};
+
+// The entry at the integer upvalue `upvalue`, or nullptr when a script put
+// something else there.
+template <class T>
+T* EntryAt(lua_State* L, int upvalue, const std::vector<T*>& entries) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, lua_upvalueindex(upvalue), &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= entries.size()) return nullptr;
+  return entries[static_cast<std::size_t>(i)];
 }
 
-void ClearResults(ExportState& state) noexcept { state.results.clear(); }
+const ExportedMember* MemberAt(lua_State* L, const ExportState& state) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, lua_upvalueindex(1), &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= state.members.size()) return nullptr;
+  return state.members[static_cast<std::size_t>(i)].get();
+}
 
-// Calls the first overload that takes the arguments; false with the error kept.
-bool RunMember(lua_State* L, VmCore& core, const ExportedMember& member, int first) noexcept {
-  ExportState& state = *core.exports;
+// Calls the first overload that takes the arguments.
+void RunMember(lua_State* L, VmCore& core, const ExportedMember* member, CallFrame& frame) noexcept {
+  if (!member) {
+    frame.Fail("LUA", "not an exported member");
+    return;
+  }
   try {
-    ScriptValues args;
-    for (int i = first; i <= lua_gettop(L); ++i) args.push_back(ReadValue(L, core, i));
+    frame.ReadArguments(L, core, 1);
+    const ScriptArgs args = frame.Arguments();
     std::string mismatch;
-    for (const HostMember* overload : member.overloads) {
+    for (const HostMember* overload : member->overloads) {
       try {
-        state.results = overload->call(args);
-        return true;
+        frame.result = overload->call(args);
+        frame.ok = true;
+        return;
       } catch (const ArgumentMismatch& e) {
         mismatch = e.what();
       }
     }
-    state.error = member.typeName + "." + member.name + ": " + mismatch;
+    frame.Fail(member->typeName + "." + member->name, mismatch);
   } catch (const std::exception& e) {
-    state.error = member.typeName + "." + member.name + ": " + e.what();
+    frame.Fail(member->typeName + "." + member->name, e.what());
   } catch (...) {
-    state.error = member.typeName + "." + member.name + ": unknown exception";
+    frame.Fail(member->typeName + "." + member->name, "unknown exception");
   }
-  return false;
 }
 
-int RaiseError(lua_State* L, VmCore& core) {
-  lua_pushlstring(L, core.exports->error.data(), core.exports->error.size());
-  return lua_error(L);
-}
-
-int Finish(lua_State* L, VmCore& core, bool ok) {
-  if (!ok) return RaiseError(L, core);
-  int count = 0;
-  PushResults(L, core, count);
-  ClearResults(*core.exports);
-  return count;
-}
-
-// Upvalue 1: the ExportedMember.
+// Upvalue 1: the member's number.
 int Dispatch(lua_State* L) {
   VmCore& core = CoreOf(L);
-  const auto* member = static_cast<const ExportedMember*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunMember(L, core, *member, 1));
+  int count = 0;
+  {
+    CallFrame frame;
+    RunMember(L, core, MemberAt(L, *core.exports), frame);
+    frame.CopyBack(L);
+    count = frame.Push(L, core);
+  }
+  return count < 0 ? lua_error(L) : count;
 }
 
-bool RunField(lua_State* L, VmCore& core, const ExportedType& type, bool set) noexcept {
-  ExportState& state = *core.exports;
+// The field numbered at index -1 of the stack (from the look-up table), or nullptr.
+const HostField* FieldAt(lua_State* L, const ExportedType& type) {
+  int isNumber = 0;
+  const lua_Integer i = lua_tointegerx(L, -1, &isNumber);
+  if (!isNumber || i < 0 || static_cast<std::size_t>(i) >= type.fieldList.size()) return nullptr;
+  return type.fieldList[static_cast<std::size_t>(i)];
+}
+
+std::string_view KeyText(lua_State* L) {
+  std::size_t size = 0;
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &size) : nullptr;
+  return key ? std::string_view(key, size) : std::string_view("?");
+}
+
+void RunField(lua_State* L, VmCore& core, const ExportedType& type, const HostField* field, bool set,
+              CallFrame& frame) noexcept {
   try {
-    const ScriptValue self = ReadValue(L, core, 1);
-    std::size_t size = 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &size) : nullptr;
-    const std::string name = key ? std::string(key, size) : std::string("?");
-    auto it = type.fields.find(name);
-    if (it == type.fields.end() || (set && !it->second->set)) {
-      state.error = type.type->fullName + ": no " + (set ? "writable " : "") + "field \"" + name + "\"";
-      return false;
+    if (!field || (set && !field->set)) {
+      frame.Fail(type.type->fullName,
+                 std::string("no ") + (set ? "writable " : "") + "field \"" + std::string(KeyText(L)) + "\"");
+      return;
     }
     if (set) {
-      it->second->set(self, ReadValue(L, core, 3));
-      state.results.clear();
+      frame.ReadArguments(L, core, 1);  // the instance, the key and the value
+      const ScriptArgs args = frame.Arguments();
+      field->set(args[0], args.size() > 2 ? args[2] : ScriptValue{});
     } else {
-      state.results = {it->second->get(self)};
+      frame.result = field->get(ReadValue(L, core, 1));
     }
-    return true;
+    frame.ok = true;
   } catch (const std::exception& e) {
-    state.error = type.type->fullName + ": " + e.what();
+    frame.Fail(type.type->fullName, e.what());
   }
-  return false;
 }
 
-// __index, upvalues: the ExportedType and the table of method closures.
-int Index(lua_State* L) {
+// The look-up table at upvalue 2 holds the methods (closures) and the fields
+// (their numbers); the key's entry is left on the stack.
+int LookUp(lua_State* L) {
+  if (lua_type(L, lua_upvalueindex(2)) != LUA_TTABLE) {
+    lua_pushnil(L);
+    return LUA_TNIL;
+  }
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return 1;
-  lua_pop(L, 1);
+  return lua_rawget(L, lua_upvalueindex(2));
+}
+
+int FieldCall(lua_State* L, bool set) {
   VmCore& core = CoreOf(L);
-  const auto* type = static_cast<const ExportedType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunField(L, core, *type, false));
+  const ExportedType* type = EntryAt(L, 1, core.exports->typeList);
+  if (!type) return luaL_error(L, "LUA: not an exported type");
+  int count = 0;
+  {
+    CallFrame frame;
+    RunField(L, core, *type, FieldAt(L, *type), set, frame);
+    frame.CopyBack(L);
+    count = frame.Push(L, core);
+  }
+  return count < 0 ? lua_error(L) : count;
+}
+
+// __index and __newindex; upvalues: the type's number and the look-up table.
+int Index(lua_State* L) {
+  const int kind = LookUp(L);
+  if (kind != LUA_TNUMBER && kind != LUA_TNIL) return 1;  // a method
+  return FieldCall(L, false);
 }
 
 int NewIndex(lua_State* L) {
-  VmCore& core = CoreOf(L);
-  const auto* type = static_cast<const ExportedType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Finish(L, core, RunField(L, core, *type, true));
+  LookUp(L);
+  return FieldCall(L, true);
 }
 
-bool RunHostFunction(lua_State* L, VmCore& core) noexcept {
-  ExportState& state = *core.exports;
+void RunHostFunction(lua_State* L, VmCore& core, CallFrame& frame, ScriptValues& results) noexcept {
   try {
-    const ScriptValue* self = ValueAt(L, 1);
+    const SlotValue* self = ValueAt(L, 1);
     const auto* fn = self ? std::get_if<std::shared_ptr<HostFunction>>(self) : nullptr;
     if (!fn || !*fn || !(*fn)->call) {
-      state.error = "LUA: not a host callback";
-      return false;
+      frame.error = "LUA: not a host callback";
+      return;
     }
-    ScriptValues args;
-    for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(ReadValue(L, core, i));
-    state.results = (*fn)->call(args);
-    return true;
+    const std::shared_ptr<HostFunction> kept = *fn;  // the userdata's value may be finalised meanwhile
+    frame.ReadArguments(L, core, 2);
+    results = kept->call(frame.Arguments());
+    frame.ok = true;
   } catch (const std::exception& e) {
-    state.error = std::string("host callback: ") + e.what();
+    frame.Fail("host callback", e.what());
   }
-  return false;
 }
 
+// __call of host callbacks.
 int CallHostFunction(lua_State* L) {
   VmCore& core = CoreOf(L);
-  return Finish(L, core, RunHostFunction(L, core));
+  int count = 0;
+  {
+    CallFrame frame;
+    ScriptValues results;
+    RunHostFunction(L, core, frame, results);
+    frame.CopyBack(L);
+    if (frame.ok && !lua_checkstack(L, static_cast<int>(results.size()))) {
+      frame.ok = false;
+      frame.Fail("host callback", "too many results");
+    }
+    count = frame.Push(L, core);
+    if (count >= 0) {
+      for (ScriptValue& v : results) PushValue(L, core, std::move(v));
+      count = static_cast<int>(results.size());
+    }
+  }
+  return count < 0 ? lua_error(L) : count;
 }
 
-void PushMember(lua_State* L, ExportedMember* member) {
-  lua_pushlightuserdata(L, member);
+void PushMember(lua_State* L, std::size_t number) {
+  lua_pushinteger(L, static_cast<lua_Integer>(number));
   lua_pushcclosure(L, Dispatch, 1);
 }
 
@@ -275,41 +505,62 @@ bool BelongsTo(const std::vector<HostMember>& group, const HostMember* member) {
   return !group.empty() && member >= group.data() && member < group.data() + group.size();
 }
 
-void MarkHostMetatable(lua_State* L) {
-  lua_pushboolean(L, 1);
-  lua_rawsetp(L, -2, &kHostValueKey);
-  lua_pushcfunction(L, CollectValue);
-  lua_setfield(L, -2, "__gc");
+// A new metatable for host values (left on the stack), its registry reference in `ref`.
+void NewHostMetatable(lua_State* L, const std::string& name, bool finalised, int& ref) {
+  lua_newtable(L);
+  if (finalised) {
+    lua_pushcfunction(L, CollectValue);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_pushlstring(L, name.data(), name.size());
+  lua_setfield(L, -2, "__name");
+  // Scripts neither read nor replace it (getmetatable gives the type's name).
+  lua_pushlstring(L, name.data(), name.size());
+  lua_setfield(L, -2, "__metatable");
+  lua_pushvalue(L, -1);
+  ref = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void ExportType(lua_State* L, ExportedType& exported, ExportState& state) {
+std::size_t NumberOf(const ExportState& state, const ExportedMember* member) {
+  for (std::size_t i = 0; i < state.members.size(); ++i) {
+    if (state.members[i].get() == member) return i;
+  }
+  return state.members.size();  // not reached: every method is one of the members
+}
+
+void ExportType(lua_State* L, ExportedType& exported, std::size_t typeNumber, ExportState& state) {
   const HostType& type = *exported.type;
   PushTablePath(L, type.fullName);
-  for (const auto& member : state.members) {
-    if (member->typeName != type.fullName) continue;
-    const HostMember* first = member->overloads.front();
+  for (std::size_t i = 0; i < state.members.size(); ++i) {
+    const ExportedMember& member = *state.members[i];
+    if (member.typeName != type.fullName) continue;
+    const HostMember* first = member.overloads.front();
     if (!BelongsTo(type.constructors, first) && !BelongsTo(type.statics, first)) continue;
-    PushMember(L, member.get());
-    lua_setfield(L, -2, member->name.c_str());
+    PushMember(L, i);
+    lua_setfield(L, -2, member.name.c_str());
   }
   lua_pop(L, 1);
-  const std::string meta = MetatableName(type.fullName);
-  luaL_newmetatable(L, meta.c_str());
-  MarkHostMetatable(L);
-  lua_pushlightuserdata(L, &exported);
+  NewHostMetatable(L, type.fullName, exported.inlineSize == 0, exported.metatable);
+  // The look-up table: methods as closures, fields as their numbers (a method
+  // of a name hides a field of it, as before).
   lua_newtable(L);
+  lua_Integer fieldNumber = 0;
+  for (const auto& entry : exported.fields) {
+    lua_pushinteger(L, fieldNumber++);
+    lua_setfield(L, -2, entry.first.c_str());
+  }
   for (auto& [name, member] : exported.methods) {
-    PushMember(L, member);
+    PushMember(L, NumberOf(state, member));
     lua_setfield(L, -2, name.c_str());
   }
-  lua_pushcclosure(L, Index, 2);
-  lua_setfield(L, -2, "__index");
-  lua_pushlightuserdata(L, &exported);
-  lua_pushcclosure(L, NewIndex, 1);
-  lua_setfield(L, -2, "__newindex");
-  lua_pushstring(L, type.fullName.c_str());
-  lua_setfield(L, -2, "__name");
-  lua_pop(L, 1);
+  const std::pair<const char*, lua_CFunction> accessors[] = {{"__index", Index}, {"__newindex", NewIndex}};
+  for (const auto& [name, accessor] : accessors) {
+    lua_pushinteger(L, static_cast<lua_Integer>(typeNumber));
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, accessor, 2);
+    lua_setfield(L, -3, name);
+  }
+  lua_pop(L, 2);
 }
 
 // A derived type's instances also have its exported bases' fields and methods
@@ -359,25 +610,31 @@ std::shared_ptr<ExportState> PlanExport(const std::vector<const BindingList*>& l
     }
   }
   InheritBases(*state);
+  // What Lua reaches by number, and the types by their kept names.
+  for (auto& [name, exported] : state->types) {
+    state->typeList.push_back(&exported);
+    exported.name = TypeName(name);
+    exported.inlineSize = exported.type->inlineSize <= kInlineValueBytes ? exported.type->inlineSize : 0;
+    state->byName[&exported.name.Text()] = &exported;
+    for (const auto& entry : exported.fields) exported.fieldList.push_back(entry.second);
+  }
   return state;
 }
 
 int ExportEntry(lua_State* L) {
   auto* core = static_cast<VmCore*>(lua_touserdata(L, 1));
-  lua_pushlightuserdata(L, core);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kExportCoreKey);
-  luaL_newmetatable(L, MetatableName("function").c_str());
-  MarkHostMetatable(L);
+  ExportState& state = *core->exports;
+  NewHostMetatable(L, "function", true, state.functionMetatable);
   lua_pushcfunction(L, CallHostFunction);
   lua_setfield(L, -2, "__call");
   lua_pop(L, 1);
-  for (auto& [name, exported] : core->exports->types) ExportType(L, exported, *core->exports);
+  for (std::size_t i = 0; i < state.typeList.size(); ++i) ExportType(L, *state.typeList[i], i, state);
   return 0;
 }
 
 int PushValuesEntry(lua_State* L) {
   const auto* values = static_cast<const ScriptValues*>(lua_touserdata(L, 1));
-  const VmCore* core = FindCore(L);
+  const VmCore& core = CoreOf(L);
   luaL_checkstack(L, static_cast<int>(values->size()), "too many arguments");
   for (const ScriptValue& v : *values) PushValue(L, core, v);
   return static_cast<int>(values->size());
@@ -393,7 +650,10 @@ ScriptValue ReadValue(lua_State* L, VmCore& core, int index) {
       return std::string(text, size);
     }
     case LUA_TUSERDATA:
-      if (const ScriptValue* v = ValueAt(L, index)) return *v;
+      if (const SlotValue* v = ValueAt(L, index)) {
+        return std::visit([](const auto& value) { return ScriptValue(value); }, *v);
+      }
+      if (InlineHeader* header = InlineAt(L, index)) return CopyOut(*header);
       return std::monostate{};
     case LUA_TFUNCTION: {
       lua_pushvalue(L, index);

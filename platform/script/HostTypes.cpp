@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <utility>
+#include <mutex>
+#include <set>
 
 #include "platform/script/Export.h"
 #include "platform/script/LuaCallback.h"
@@ -26,7 +30,67 @@ std::map<std::string, CallbackType, std::less<>>& Callbacks() {
   throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not " + std::string(expected));
 }
 
+// Every name made so far; never shrinks, so a name's text stays where it is.
+std::set<std::string, std::less<>>& Names() {
+  static auto* names = new std::set<std::string, std::less<>>{std::string()};
+  return *names;
+}
+
 }  // namespace
+
+TypeName::TypeName() : TypeName(std::string_view()) {}
+
+TypeName::TypeName(std::string_view text) {
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto it = Names().find(text);
+  if (it == Names().end()) it = Names().emplace(text).first;
+  text_ = &*it;
+}
+
+namespace detail {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBoxBlocks = false;
+#else
+constexpr bool kKeepBoxBlocks = true;
+#endif
+constexpr std::size_t kMostKeptBlocks = 4096;
+
+// The blocks this thread keeps, listed through their first bytes.
+struct KeptBlocks {
+  struct Link {
+    Link* next;
+  };
+  Link* first = nullptr;
+  std::size_t count = 0;
+  ~KeptBlocks() {
+    while (first) ::operator delete(std::exchange(first, first->next));
+  }
+};
+thread_local KeptBlocks kept;
+
+}  // namespace
+
+void* TakeBoxBlock(std::size_t size) {
+  if (!kKeepBoxBlocks || size > kBoxBlock || !kept.first) return ::operator new(std::max(size, kBoxBlock));
+  --kept.count;
+  return std::exchange(kept.first, kept.first->next);
+}
+
+void GiveBoxBlock(void* block, std::size_t size) noexcept {
+  if (!kKeepBoxBlocks || size > kBoxBlock || kept.count >= kMostKeptBlocks) {
+    ::operator delete(block);
+    return;
+  }
+  kept.first = new (block) KeptBlocks::Link{kept.first};
+  ++kept.count;
+}
+
+}  // namespace detail
+
+void ThrowNotA(std::size_t index, std::string_view type) { Mismatch(index, "a " + std::string(type)); }
 
 void HostTypes::Register(HostType type) {
   std::string name = type.fullName;
@@ -49,42 +113,44 @@ const CallbackType* HostTypes::FindCallback(std::string_view fullName) {
 }
 
 bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
-  std::string name(type);
+  if (type == ancestor) return true;
+  const auto& types = Types();
+  std::string_view name = type;
   for (int depth = 0; depth < 16 && !name.empty(); ++depth) {  // bounded: a base cycle ends here
     if (name == ancestor) return true;
-    const auto found = Find(name);
-    name = found ? found->base : std::string();
+    const auto found = types.find(name);
+    name = found == types.end() ? std::string_view() : std::string_view(found->second->base);
   }
   return false;
 }
 
-double NumberArg(const ScriptValues& args, std::size_t index) {
+double NumberArg(ScriptArgs args, std::size_t index) {
   const double* d = index < args.size() ? std::get_if<double>(&args[index]) : nullptr;
   if (!d) Mismatch(index, "a number");
   return *d;
 }
 
-std::string TextArg(const ScriptValues& args, std::size_t index) {
+std::string TextArg(ScriptArgs args, std::size_t index) {
   const std::string* s = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
   if (!s) Mismatch(index, "a string");
   return *s;
 }
 
-bool BoolArg(const ScriptValues& args, std::size_t index) {
+bool BoolArg(ScriptArgs args, std::size_t index) {
   const bool* b = index < args.size() ? std::get_if<bool>(&args[index]) : nullptr;
   if (!b) Mismatch(index, "a boolean");
   return *b;
 }
 
-Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostHandle* h = index < args.size() ? std::get_if<HostHandle>(&args[index]) : nullptr;
-  if (!h || !HostTypes::IsA(h->type, type)) Mismatch(index, "a " + std::string(type));
+  if (!h || !HostTypes::IsA(h->type.Text(), type)) Mismatch(index, "a " + std::string(type));
   Object* target = Object::Lookup(h->id);
   if (!target) throw ArgumentError("LUA: the " + std::string(type) + " of argument " + std::to_string(index + 1) + " was destroyed");
   return *target;
 }
 
-std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+std::shared_ptr<LuaCallback> CallbackArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const auto* cb = index < args.size() ? std::get_if<std::shared_ptr<LuaCallback>>(&args[index]) : nullptr;
   if (!cb || !*cb) Mismatch(index, "a function");
   const detail::VmCore* core = (*cb)->IsCallable() ? (*cb)->Vm() : nullptr;

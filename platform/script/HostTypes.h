@@ -5,9 +5,11 @@
 // stay out. A listed name with no registered type is skipped.
 //
 // A member's function gets the Lua arguments (for a method or field, the
-// instance first) and returns its results; it throws engine::ArgumentError
-// for arguments it cannot take, which reaches Lua as an error. Of several
-// overloads of one name, the first that accepts the arguments is called.
+// instance first) and returns nothing or one value; it throws
+// engine::ArgumentError for arguments it cannot take, which reaches Lua as an
+// error. Of several overloads of one name, the first that accepts the
+// arguments is called. The arguments live as long as the call: a member that
+// keeps one keeps a copy.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Errors.h"
@@ -22,7 +25,7 @@
 
 namespace engine::script {
 
-using MemberCall = std::function<ScriptValues(const ScriptValues& args)>;
+using MemberCall = std::function<ScriptResult(ScriptArgs args)>;
 
 // Thrown by an overload that does not take these arguments: the next one is tried.
 class ArgumentMismatch : public ArgumentError {
@@ -52,7 +55,20 @@ struct HostType {
   std::vector<HostMember> methods;       // Lua: instance:Name(...)
   std::vector<HostField> fields;         // Lua: instance.name
   std::string base;                      // a handle type's base type: its fields and methods too
+  std::size_t inlineSize = 0;            // see HoldInline
 };
+
+// Makes the instances of the value type `type` (of C++ type T) live in Lua's
+// userdata itself: Lua and the host each have their own copy (a member gets a
+// box of a copy, whose changes go back to the userdata when the call returns),
+// and the userdata needs no finaliser. For trivially copyable T of at most
+// kInlineValueBytes; every box of the type must hold a T.
+inline constexpr std::size_t kInlineValueBytes = 32;
+template <class T>
+void HoldInline(HostType& type) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kInlineValueBytes && alignof(T) <= 8);
+  type.inlineSize = sizeof(T);
+}
 
 // A callback type: a host callback of it takes `parameters` and returns `result`.
 struct CallbackType {
@@ -87,22 +103,32 @@ class HostTypes {
 
 // Argument helpers for member functions: ArgumentMismatch when the argument
 // is missing or of another kind.
-double NumberArg(const ScriptValues& args, std::size_t index);
-std::string TextArg(const ScriptValues& args, std::size_t index);
-bool BoolArg(const ScriptValues& args, std::size_t index);
+double NumberArg(ScriptArgs args, std::size_t index);
+std::string TextArg(ScriptArgs args, std::size_t index);
+bool BoolArg(ScriptArgs args, std::size_t index);
+[[noreturn]] void ThrowNotA(std::size_t index, std::string_view type);
 // The boxed value of host type `type` (the instance of a method at index 0).
 template <class T>
-T& BoxArg(const ScriptValues& args, std::size_t index, std::string_view type) {
+T& BoxArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
-  if (!box || box->type != type) {
-    throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not a " + std::string(type));
-  }
+  if (!box || box->type.Text() != type) ThrowNotA(index, type);
+  return *static_cast<T*>(box->value.get());
+}
+template <class T>
+T& BoxArg(ScriptArgs args, std::size_t index, const char* type) {
+  return BoxArg<T>(args, index, std::string_view(type));
+}
+// The same, by a kept name (compared as one).
+template <class T>
+T& BoxArg(ScriptArgs args, std::size_t index, const TypeName& type) {
+  const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
+  if (!box || !(box->type == type)) ThrowNotA(index, type.Text());
   return *static_cast<T*>(box->value.get());
 }
 // The live target of a weak handle of `type` or a type derived from it;
 // ArgumentError once it was destroyed.
-Object& HandleArg(const ScriptValues& args, std::size_t index, std::string_view type);
+Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type);
 // A Lua function passed where the callback type `type` is expected.
-std::shared_ptr<LuaCallback> CallbackArg(const ScriptValues& args, std::size_t index, std::string_view type);
+std::shared_ptr<LuaCallback> CallbackArg(ScriptArgs args, std::size_t index, std::string_view type);
 
 }  // namespace engine::script

@@ -21,23 +21,75 @@ using detail::VmCore;
 
 constexpr int kHostSlots = 8;  // the most stack slots a host call pushes
 
+void LogQuietly(const std::string& text) noexcept {
+  try {
+    engine::LogError(text);
+  } catch (...) {
+    // a destructor must not throw
+  }
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+  return text;
+}
+
+// Closes the state (finalisers run); the finalisers' failures, or "".
+std::string CloseState(VmCore& core) {
+  core.closing = true;
+  lua_setwarnf(core.state, detail::CollectCloseWarning, &core);
+  lua_close(core.state);
+  core.state = nullptr;
+  core.closing = false;
+  core.whenIdle.clear();
+  if (core.closeFailures.empty()) return {};
+  return "LUA: closing the VM: " + Joined(std::exchange(core.closeFailures, {}));
+}
+
+// Once the outermost call into a VM returned: closes it when its LuaVm went
+// meanwhile, else runs what waited for the VM to be idle.
+void BecomeIdle(VmCore& core) noexcept {
+  try {
+    if (core.closeWhenIdle) {
+      if (std::string failure = CloseState(core); !failure.empty()) LogQuietly(failure);
+      return;
+    }
+    // Taken out first: an action may end the LuaVm, or ask for more.
+    std::vector<std::function<void()>> actions = std::exchange(core.whenIdle, {});
+    for (auto& action : actions) {
+      try {
+        action();
+      } catch (const std::exception& error) {
+        LogQuietly(error.what());
+      }
+    }
+  } catch (...) {
+    LogQuietly("LUA: an action after the last call into a VM failed");
+  }
+}
+
 // One host call into Lua: stack space checked, the stack height restored on
 // every way out, and the VM marked busy so that Dispose refuses to close it.
+// It holds the VmCore, so the call may outlive the LuaVm (its own code may
+// replace it); the last call to return then closes it.
 class HostCall {
  public:
-  explicit HostCall(VmCore& core) : core_(core), top_(lua_gettop(core.state)) {
-    if (!lua_checkstack(core.state, kHostSlots)) throw ScriptError("LUA: no stack space for a host call", "");
-    ++core_.running;
+  explicit HostCall(const std::shared_ptr<VmCore>& core) : core_(core), top_(lua_gettop(core->state)) {
+    if (!lua_checkstack(core->state, kHostSlots)) throw ScriptError("LUA: no stack space for a host call", "");
+    ++core_->running;
   }
   ~HostCall() {
-    --core_.running;
-    lua_settop(core_.state, top_);
+    lua_settop(core_->state, top_);
+    if (--core_->running == 0 && !core_->closing) BecomeIdle(*core_);
   }
   HostCall(const HostCall&) = delete;
   HostCall& operator=(const HostCall&) = delete;
 
+  const std::shared_ptr<VmCore>& Core() const { return core_; }
+
  private:
-  VmCore& core_;
+  std::shared_ptr<VmCore> core_;
   int top_;
 };
 
@@ -75,29 +127,16 @@ void RunProtected(VmCore& core, lua_CFunction entry, void* data, int results) {
   lua_remove(core.state, handler);
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
-  return text;
-}
-
-void LogQuietly(const char* text) noexcept {
-  try {
-    engine::LogError(text);
-  } catch (...) {
-    // a destructor must not throw
-  }
-}
-
 }  // namespace
 
 LuaVm::LuaVm() : core_(std::make_shared<VmCore>()) {
   core_->self = core_;
   core_->state = luaL_newstate();
   if (!core_->state) throw ScriptError("LUA: cannot create a VM (not enough memory)", "");
+  detail::SetCore(core_->state, core_.get());
   try {
-    HostCall call(*core_);
-    RunProtected(*core_, detail::OpenEntry, core_.get(), 0);
+    HostCall call(core_);
+    RunProtected(*core_, detail::OpenEntry, nullptr, 0);
   } catch (...) {
     lua_close(core_->state);
     core_->state = nullptr;
@@ -106,7 +145,13 @@ LuaVm::LuaVm() : core_(std::make_shared<VmCore>()) {
 }
 
 LuaVm::~LuaVm() {
+  core_->whenIdle.clear();  // they belong to the owner that lets go
   if (IsDisposed()) return;
+  if (core_->running > 0) {
+    core_->closeWhenIdle = true;  // from inside its own code: the outermost call closes it
+    core_->loaders.clear();       // they too belong to the owner
+    return;
+  }
   try {
     Dispose();
   } catch (const std::exception& error) {
@@ -120,9 +165,11 @@ void LuaVm::AddLoader(Loader loader) {
   core.loaders.push_back(std::move(loader));
 }
 
+// Each call below touches only its HostCall's VmCore once Lua code may run:
+// that code may end this LuaVm.
 void LuaVm::DoString(std::string_view code, std::string_view chunkName) {
   VmCore& core = Live("DoString");
-  HostCall call(core);
+  HostCall call(core_);
   const int handler = PushHandler(core.state);
   const std::string name = "=" + std::string(chunkName);
   if (luaL_loadbufferx(core.state, code.data(), code.size(), name.c_str(), "t") != LUA_OK) {
@@ -133,10 +180,10 @@ void LuaVm::DoString(std::string_view code, std::string_view chunkName) {
 
 std::optional<LuaFunction> LuaVm::GetGlobalFunction(std::string_view name) {
   VmCore& core = Live("GetGlobalFunction");
-  HostCall call(core);
+  HostCall call(core_);
   RunProtected(core, detail::GlobalFunctionEntry, &name, 1);
   if (!lua_isinteger(core.state, -1)) return std::nullopt;
-  return LuaFunction(core_, static_cast<int>(lua_tointeger(core.state, -1)));
+  return LuaFunction(call.Core(), static_cast<int>(lua_tointeger(core.state, -1)));
 }
 
 void LuaVm::Call(const LuaFunction& fn) { CallWith(fn, nullptr); }
@@ -149,7 +196,7 @@ void LuaVm::CallWith(const LuaFunction& fn, std::string_view* arg) {
     throw ArgumentError(fn.core_ ? "LUA: Call with a function of another VM"
                                  : "LUA: Call with an empty function handle (moved from)");
   }
-  HostCall call(core);
+  HostCall call(core_);
   const int handler = PushHandler(core.state);
   lua_rawgeti(core.state, LUA_REGISTRYINDEX, fn.ref_);
   if (arg) RunProtected(core, detail::PushStringEntry, arg, 1);
@@ -160,13 +207,13 @@ void LuaVm::ExportTypes(const std::vector<const BindingList*>& lists) {
   VmCore& core = Live("ExportTypes");
   if (core.exports) throw StateError("LUA: ExportTypes runs once per VM");
   core.exports = detail::PlanExport(lists);
-  HostCall call(core);
+  HostCall call(core_);
   RunProtected(core, detail::ExportEntry, &core, 0);
 }
 
 void LuaVm::Tick() {
   VmCore& core = Live("Tick");
-  HostCall call(core);
+  HostCall call(core_);
   RunProtected(core, detail::StepEntry, nullptr, 0);
 }
 
@@ -175,15 +222,23 @@ void LuaVm::Dispose() {
   if (core.running > 0) {
     throw StateError("LUA: Dispose while Lua code of this VM runs; dispose after the call returns");
   }
-  core.closing = true;
-  lua_setwarnf(core.state, detail::CollectCloseWarning, &core);
-  lua_close(core.state);
-  core.state = nullptr;
-  core.closing = false;
-  if (!core.closeFailures.empty()) throw ScriptError("LUA: closing the VM: " + Joined(core.closeFailures), "");
+  const std::shared_ptr<VmCore> keep = core_;  // a finaliser may end this LuaVm
+  if (std::string failure = CloseState(core); !failure.empty()) throw ScriptError(std::move(failure), "");
 }
 
 bool LuaVm::IsDisposed() const { return core_->state == nullptr || core_->closing; }
+
+bool LuaVm::IsRunning() const { return core_->running > 0 || core_->closing; }
+
+void LuaVm::WhenIdle(std::function<void()> action) {
+  VmCore& core = Live("WhenIdle");
+  if (!action) throw ArgumentError("LUA: WhenIdle needs a callable action, got an empty one");
+  if (core.running == 0) {
+    action();
+    return;
+  }
+  core.whenIdle.push_back(std::move(action));
+}
 
 VmCore& LuaVm::Live(std::string_view operation) const {
   if (IsDisposed()) throw StateError("LUA: " + std::string(operation) + " on a disposed VM");
@@ -197,7 +252,7 @@ ScriptValues CallFunction(const LuaFunction& fn, const ScriptValues& args) {
   if (!core || !core->state || core->closing) {
     throw StateError("LUA: a Lua callback was called after its VM was disposed");
   }
-  HostCall call(*core);
+  HostCall call(core->self.lock());
   lua_State* L = core->state;
   if (!lua_checkstack(L, static_cast<int>(args.size()) + kHostSlots)) {
     throw ScriptError("LUA: no stack space for a callback's arguments", "");

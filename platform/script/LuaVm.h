@@ -1,7 +1,8 @@
 // LuaVm: one Lua 5.4 virtual machine with the standard libraries open, `print`
 // writing to the engine log and host module loaders ahead of Lua's searchers.
 // Lua errors reach the caller as ScriptError; no C++ exception crosses a Lua
-// frame. Every call after Dispose, but IsDisposed, throws engine::StateError.
+// frame. Every call after Dispose, but IsDisposed and IsRunning, throws
+// engine::StateError.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,8 @@ class LuaVm {
   // A new VM; throws ScriptError when Lua cannot create or open it.
   LuaVm();
   // Disposes when not yet disposed; a failure to close is logged, not thrown.
-  // Destroying a VM from inside its own Lua code (a loader) is a programming error.
+  // Destroyed while a call into it runs (from inside its own Lua code), the
+  // VM is closed once the outermost call returns; no call reaches it after.
   ~LuaVm();
   // Neither copied nor moved: hold it in a unique_ptr or an optional.
   LuaVm(const LuaVm&) = delete;
@@ -57,6 +59,12 @@ class LuaVm {
   // ScriptError when a finaliser fails while closing (the VM is closed anyway).
   void Dispose();
   bool IsDisposed() const;
+  // A call into this VM runs (its Lua code is on the stack), or it is closing.
+  bool IsRunning() const;
+  // Runs `action` once no call into this VM runs: at once when none does,
+  // else right after the outermost call returns (its failure is logged).
+  // Dropped when the VM is destroyed or closes first.
+  void WhenIdle(std::function<void()> action);
 
  private:
   detail::VmCore& Live(std::string_view operation) const;

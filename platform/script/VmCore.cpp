@@ -15,16 +15,7 @@
 namespace engine::script::detail {
 namespace {
 
-const char kCoreKey = 0;  // its address is the registry key of the VmCore
-
 enum class Search { NotMine, Found, Failed };
-
-VmCore& CoreOf(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &kCoreKey);
-  auto* core = static_cast<VmCore*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return *core;
-}
 
 const std::string_view& ViewArgument(lua_State* L) {
   return *static_cast<const std::string_view*>(lua_touserdata(L, 1));
@@ -93,11 +84,19 @@ Search FindModule(VmCore& core, const char* name) noexcept {
   }
 }
 
-// Compiles the found module from Lua-owned copies (a collection step during the
-// compile may run a finaliser that requires another module); returns it and its name.
-int LoadFoundModule(lua_State* L, const VmCore& core) {
-  lua_pushlstring(L, core.moduleChunkName.data(), core.moduleChunkName.size());
-  lua_pushlstring(L, core.moduleSource.data(), core.moduleSource.size());
+// Pushes the found module's chunk name and source as Lua strings. They leave
+// the VmCore first: a collection step while Lua copies them may run a
+// finaliser that requires another module.
+void PushFoundModule(lua_State* L, VmCore& core) {
+  const std::string name = std::move(core.moduleChunkName);
+  const std::string source = std::move(core.moduleSource);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_pushlstring(L, source.data(), source.size());
+}
+
+// Compiles the found module from Lua-owned copies; returns it and its name.
+int LoadFoundModule(lua_State* L, VmCore& core) {
+  PushFoundModule(L, core);
   const std::string_view source = ViewAt(L, -1);
   if (luaL_loadbufferx(L, source.data(), source.size(), lua_tostring(L, -2), "t") != LUA_OK) {
     return lua_error(L);
@@ -166,8 +165,6 @@ void AddWarningPiece(VmCore& core, const char* piece, bool more) noexcept {
 }  // namespace
 
 int OpenEntry(lua_State* L) {
-  lua_pushvalue(L, 1);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kCoreKey);
   luaL_openlibs(L);
   lua_register(L, "print", Print);
   InsertSearcher(L);

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct VmCore {
   std::weak_ptr<VmCore> self;  // for the function handles that C functions make
   bool closing = false;        // lua_close is running finalisers
   int running = 0;             // host calls into this VM in progress
+  bool closeWhenIdle = false;  // its LuaVm went while a call ran: the outermost call closes it
+  std::vector<std::function<void()>> whenIdle;  // run once the outermost call returns
   std::vector<LuaVm::Loader> loaders;
   // The failing protected call's message and traceback, from the message handler.
   std::string errorMessage;
@@ -37,6 +40,11 @@ struct VmCore {
   std::shared_ptr<ExportState> exports;
 };
 
+// The VmCore of a VM's C functions: kept in the state's extra space (which
+// coroutines copy from the main thread), out of every script's reach.
+inline VmCore& CoreOf(lua_State* L) { return **static_cast<VmCore**>(lua_getextraspace(L)); }
+inline void SetCore(lua_State* L, VmCore* core) { *static_cast<VmCore**>(lua_getextraspace(L)) = core; }
+
 // Makes and reads LuaFunction handles for the binding's C side.
 struct FunctionAccess {
   static LuaFunction Make(std::shared_ptr<VmCore> core, int ref) { return LuaFunction(std::move(core), ref); }
@@ -49,7 +57,7 @@ struct FunctionAccess {
 ScriptValues CallFunction(const LuaFunction& fn, const ScriptValues& args);
 
 // Entries run under lua_pcall; each gets its data as a light userdata at index 1.
-int OpenEntry(lua_State* L);            // data: the VmCore; opens libraries, print, searcher
+int OpenEntry(lua_State* L);            // data: unused; opens libraries, print, searcher
 int GlobalFunctionEntry(lua_State* L);  // data: a std::string_view name; returns a registry ref or nil
 int PushStringEntry(lua_State* L);      // data: a std::string_view; returns it as a Lua string
 int StepEntry(lua_State* L);            // data: unused; one incremental collection step

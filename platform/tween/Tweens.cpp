@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Callback.h"
@@ -43,23 +45,30 @@ class TweenSystem final : public EngineService {
  public:
   explicit TweenSystem(Engine& engine)
       : engine_(engine), passId_(engine.JoinPass("tweens", [this] { Step(); })) {}
-  ~TweenSystem() override { engine_.LeavePass(passId_); }
+  ~TweenSystem() override {
+    engine_.LeavePass(passId_);
+    // The tweens go last, with the table already empty: a callback that a
+    // tween drops and that stops a tween then finds none.
+    tweens_.clear();
+    std::pmr::unordered_map<TweenId, TweenState> states(&nodes_);
+    states.swap(byId_);
+  }
 
   TweenState& Add(float seconds, bool ignoreTimeScale) {
-    auto& t = *tweens_.emplace_back(std::make_unique<TweenState>());
-    t.id = g_nextId++;
+    const TweenId id = g_nextId++;
+    TweenState& t = byId_.try_emplace(id).first->second;
+    t.id = id;
     t.seconds = seconds;
     t.ignoreTimeScale = ignoreTimeScale;
     t.madeInFrame = Time::FrameNumber();
+    tweens_.push_back(&t);
     return t;
   }
 
   // The running tween with this id, or nullptr.
   TweenState* FindRunning(TweenId id) {
-    for (const auto& t : tweens_) {
-      if (t->id == id) return t->Running() ? t.get() : nullptr;
-    }
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it != byId_.end() && it->second.Running() ? &it->second : nullptr;
   }
 
   int StopAllOn(const Object& target);
@@ -71,7 +80,11 @@ class TweenSystem final : public EngineService {
 
   Engine& engine_;
   int passId_;
-  std::vector<std::unique_ptr<TweenState>> tweens_;  // boxed: callbacks may add while one runs
+  // The tweens by id (nodes stay put: callbacks may add), their nodes drawn
+  // from blocks of their own so that tweens made together lie together.
+  std::pmr::unsynchronized_pool_resource nodes_;
+  std::pmr::unordered_map<TweenId, TweenState> byId_{&nodes_};
+  std::vector<TweenState*> tweens_;               // the same, in the order made
 };
 
 int TweenSystem::StopAllOn(const Object& target) {
@@ -99,7 +112,11 @@ void TweenSystem::Step() {
     TweenState& t = *tweens_[i];
     if (!t.ended && t.madeInFrame != frame) Advance(t);
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->ended; });
+  std::erase_if(tweens_, [this](TweenState* t) {
+    if (!t->ended) return false;
+    byId_.erase(t->id);
+    return true;
+  });
 }
 
 void TweenSystem::Advance(TweenState& t) {

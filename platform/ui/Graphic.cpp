@@ -74,23 +74,40 @@ Color32 Graphic::VertexColor() const {
 }
 
 int Graphic::RegisterDirtyCallback(Mark mark, Component& holder, std::function<void()> callback) {
-  callbacks_.push_back({nextCallback_, mark, &holder, std::move(callback)});
+  callbacks_.push_back(std::make_unique<DirtyCallback>(DirtyCallback{nextCallback_, mark, &holder, std::move(callback)}));
   return nextCallback_++;
 }
 
 void Graphic::UnregisterDirtyCallback(int id) {
-  std::erase_if(callbacks_, [id](const DirtyCallback& c) { return c.id == id; });
+  if (marking_ == 0) {
+    std::erase_if(callbacks_, [id](const auto& c) { return c->id == id; });
+    return;
+  }
+  for (const auto& c : callbacks_) {
+    if (c->id == id && c->removedAt == 0) c->removedAt = markSerial_ + 1;
+  }
 }
 
 void Graphic::SetDirty(Mark mark) {
-  if (mark == Mark::Vertices) verticesDirty_ = true;
-  std::erase_if(callbacks_, [](const DirtyCallback& c) { return !c.holder; });
-  const std::vector<DirtyCallback> due = callbacks_;  // a callback may register more
-  for (const DirtyCallback& c : due) {
+  if (mark == Mark::Vertices) {
+    verticesDirty_ = true;
+    if (!canvasQueued_) detail::QueueForCanvas(*this);
+  }
+  if (marking_ == 0) {
+    std::erase_if(callbacks_, [](const auto& c) { return c->removedAt != 0 || !c->holder; });
+  }
+  // The callbacks there are now, in order; those registered meanwhile wait for the next mark.
+  const std::uint64_t serial = ++markSerial_;
+  const std::size_t count = callbacks_.size();
+  ++marking_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const DirtyCallback& c = *callbacks_[i];
+    if (c.mark != mark || (c.removedAt != 0 && c.removedAt <= serial)) continue;
     Component* holder = c.holder.Get();
-    if (c.mark != mark || !holder) continue;
+    if (!holder) continue;
     detail::CallHook(*holder, "dirty callback", [&c] { c.callback(); });
   }
+  --marking_;
 }
 
 void Graphic::PopulateMesh(VertexStream& stream) {
@@ -118,6 +135,11 @@ void Graphic::RebuildIfDirty() {
   if (verticesDirty_) Rebuild();
 }
 
-void Graphic::Created() { JoinCanvasPass(*this); }
+void Graphic::Created() {
+  JoinCanvasPass(*this);
+  JoinUiPointer(*this);
+}
+
+void Graphic::Destroyed() { LeaveUiPointer(*this); }
 
 }  // namespace engine

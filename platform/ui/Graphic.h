@@ -7,13 +7,17 @@
 //
 // After AfterFrame the canvas pass rebuilds every live graphic whose
 // vertices are marked: PopulateMesh fills the stream, then each MeshEffect
-// on the object, in component order, rewrites it.
+// on the object, in component order, rewrites it. Marking the vertices puts
+// the graphic on the pass's list of marked graphics, so a frame visits only
+// those (and the graphics whose fields can change unseen, such as a text).
 //
 // MeshEffect: a component that rewrites its object's graphic's stream.
 // Enabling or disabling one marks that graphic's vertices.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,11 @@
 #include "platform/ui/VertexStream.h"
 
 namespace engine {
+
+namespace detail {
+class CanvasQueue;
+class UiPointerList;
+}
 
 class MeshEffect : public Behaviour {
  public:
@@ -73,30 +82,53 @@ class Graphic : public Behaviour {
   // rectangle of the object's RectLayout as two triangles.
   virtual void PopulateMesh(VertexStream& stream);
   // A subclass whose public fields can change unseen (a text written
-  // directly) marks itself here; called by the canvas pass.
+  // directly) marks itself here; called by the canvas pass, every frame for
+  // a class whose ChangesUnseen says so.
   virtual void CheckUnseenChanges() {}
+  virtual bool ChangesUnseen() const { return false; }
   // The vertex colour: color × tint as bytes.
   Color32 VertexColor() const;
   void Created() override;
+  void Destroyed() override;
 
  private:
+  friend class detail::CanvasQueue;
+  friend class detail::UiPointerList;
   struct DirtyCallback {
     int id;
     Mark mark;
     Ref<Component> holder;
     std::function<void()> callback;
+    // Unregistered while marks ran: the marks begun before this serial still call it.
+    std::uint64_t removedAt = 0;
   };
   void SetDirty(Mark mark);
 
   Color tint_;
   bool verticesDirty_ = true;
   int nextCallback_ = 1;
-  std::vector<DirtyCallback> callbacks_;
+  // Each in a place of its own: a callback may register more while it runs.
+  std::vector<std::unique_ptr<DirtyCallback>> callbacks_;
+  int marking_ = 0;            // SetDirty calls running (callbacks may mark again)
+  std::uint64_t markSerial_ = 0;
+  std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
+  detail::CanvasQueue* canvas_ = nullptr;  // the pass it joined (the run's service outlives the scene)
+  bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
+  std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
+  bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
   std::vector<CanvasVertex> built_;
   VertexStream stream_;
 };
 
 // Adds `graphic` to this run's canvas rebuild pass (graphics do this when created).
 void JoinCanvasPass(Graphic& graphic);
+// Adds `graphic` to the graphics the UI pointer pass tests, and takes it out.
+void JoinUiPointer(Graphic& graphic);
+void LeaveUiPointer(Graphic& graphic);
+
+namespace detail {
+// Puts a joined graphic whose vertices were marked on the canvas pass's list.
+void QueueForCanvas(Graphic& graphic);
+}  // namespace detail
 
 }  // namespace engine

@@ -25,6 +25,16 @@ class SceneObject;
 
 constexpr float kDragThreshold = 10.0f;
 
+// The base of every receiver below: making one while an engine runs starts
+// that run's UI pointer pass, which then runs every frame.
+class UiPointerReceiver {
+ protected:
+  UiPointerReceiver();
+  ~UiPointerReceiver() = default;
+  UiPointerReceiver(const UiPointerReceiver&) = default;
+  UiPointerReceiver& operator=(const UiPointerReceiver&) = default;
+};
+
 struct PointerEvent {
   Vector2 position;       // now
   Vector2 pressPosition;  // where the press began
@@ -34,52 +44,51 @@ struct PointerEvent {
   Ref<SceneObject> pressed;  // the object that took the press
 };
 
-class PointerEnterReceiver {
+class PointerEnterReceiver : public UiPointerReceiver {
  public:
   virtual ~PointerEnterReceiver() = default;
   virtual void PointerEntered(const PointerEvent& event) = 0;
 };
-class PointerExitReceiver {
+class PointerExitReceiver : public UiPointerReceiver {
  public:
   virtual ~PointerExitReceiver() = default;
   virtual void PointerExited(const PointerEvent& event) = 0;
 };
-class PointerPressReceiver {
+class PointerPressReceiver : public UiPointerReceiver {
  public:
   virtual ~PointerPressReceiver() = default;
   virtual void PointerPressed(const PointerEvent& event) = 0;
 };
-class PointerReleaseReceiver {
+class PointerReleaseReceiver : public UiPointerReceiver {
  public:
   virtual ~PointerReleaseReceiver() = default;
   virtual void PointerReleased(const PointerEvent& event) = 0;
 };
-class PointerClickReceiver {
+class PointerClickReceiver : public UiPointerReceiver {
  public:
   virtual ~PointerClickReceiver() = default;
   virtual void PointerClicked(const PointerEvent& event) = 0;
 };
-class SelectReceiver {
+class SelectReceiver : public UiPointerReceiver {
  public:
   virtual ~SelectReceiver() = default;
   virtual void Selected() = 0;
   virtual void Deselected() = 0;
 };
-class DragReceiver {
+class DragReceiver : public UiPointerReceiver {
  public:
   virtual ~DragReceiver() = default;
   virtual void DragBegan(const PointerEvent& event) = 0;
   virtual void Dragged(const PointerEvent& event) = 0;
   virtual void DragEnded(const PointerEvent& event) = 0;
 };
-class ScrollReceiver {
+class ScrollReceiver : public UiPointerReceiver {
  public:
   virtual ~ScrollReceiver() = default;
   virtual void Scrolled(const PointerEvent& event) = 0;
 };
 
-// Starts this run's UI pointer pass (selectables and scroll views do this
-// when created).
+// Starts this run's UI pointer pass (every receiver does this when made).
 void StartUiPointerPass();
 
 }  // namespace engine

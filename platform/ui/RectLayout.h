@@ -6,11 +6,18 @@
 // position places; the depth is the z of its local position.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Values.h"
 
 namespace engine {
+
+namespace detail {
+class UiPointerList;
+}
 
 class RectLayout : public Component {
  public:
@@ -38,6 +45,19 @@ class RectLayout : public Component {
     }
   };
   Rect CanvasRect() const;
+
+ private:
+  friend class detail::UiPointerList;
+  // CanvasRect, computed once for each `serial` (the UI pointer pass asks
+  // for every rectangle with one serial while nothing can move them).
+  const Rect& CanvasRectOnce(std::uint64_t serial) const;
+  // The parent's layout, looked up again only when the parent or its layout changed.
+  const RectLayout* ParentLayout() const;
+
+  mutable std::uint64_t onceSerial_ = 0;
+  mutable Rect onceRect_;
+  mutable Ref<SceneObject> parentSeen_;
+  mutable Ref<RectLayout> parentLayoutSeen_;
 };
 
 }  // namespace engine

@@ -11,9 +11,11 @@
 namespace engine {
 namespace {
 
-// The code points of UTF-8 text, one line each; a malformed byte counts as one character.
-std::vector<std::vector<std::uint32_t>> Lines(const std::string& text) {
-  std::vector<std::vector<std::uint32_t>> lines(1);
+// The code points of UTF-8 text, line by line: `codes` holds them all and
+// `ends` where each line ends in it. A malformed byte counts as one character.
+void Lines(const std::string& text, std::vector<std::uint32_t>& codes, std::vector<std::size_t>& ends) {
+  codes.clear();
+  ends.clear();
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
@@ -23,12 +25,12 @@ std::vector<std::vector<std::uint32_t>> Lines(const std::string& text) {
     }
     i += length;
     if (code == '\n') {
-      lines.emplace_back();
+      ends.push_back(codes.size());
     } else {
-      lines.back().push_back(code);
+      codes.push_back(code);
     }
   }
-  return lines;
+  ends.push_back(codes.size());
 }
 
 // The character's atlas cell (16 × 16 code points, row 0 at the top).
@@ -90,18 +92,23 @@ void Text::PopulateMesh(VertexStream& stream) {
   const Vector2 pivot = layout ? layout->pivot : Vector2{0.5f, 0.5f};
   const float left = -size.x * pivot.x, bottom = -size.y * pivot.y;
   const float cell = static_cast<float>(fontSize > 0 ? fontSize : 0);
-  const auto lines = Lines(text);
-  float top = AlignedTop(alignment, bottom, bottom + size.y, cell * static_cast<float>(lines.size()));
+  // Kept from one rebuild to the next (the engine runs on one thread).
+  static std::vector<std::uint32_t> codes;
+  static std::vector<std::size_t> ends;
+  Lines(text, codes, ends);
+  float top = AlignedTop(alignment, bottom, bottom + size.y, cell * static_cast<float>(ends.size()));
   const Color32 tinted = VertexColor();
-  for (const auto& line : lines) {
-    float x = AlignedLeft(alignment, left, left + size.x, cell * static_cast<float>(line.size()));
-    for (std::uint32_t code : line) {
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    float x = AlignedLeft(alignment, left, left + size.x, cell * static_cast<float>(end - begin));
+    for (std::size_t k = begin; k < end; ++k) {
       Vector2 uvLow, uvHigh;
-      CellUv(code, uvLow, uvHigh);
+      CellUv(codes[k], uvLow, uvHigh);
       AddUiQuad(stream, {x, top - cell}, {x + cell, top}, uvLow, uvHigh, tinted);
       x += cell;
     }
     top -= cell;
+    begin = end;
   }
 }
 

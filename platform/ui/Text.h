@@ -38,6 +38,7 @@ class Text : public Graphic {
  protected:
   void PopulateMesh(VertexStream& stream) override;
   void CheckUnseenChanges() override;
+  bool ChangesUnseen() const override { return true; }
 
  private:
   std::string builtText_;

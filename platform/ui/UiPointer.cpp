@@ -1,10 +1,17 @@
 // The UI pointer pass: hit test, hover chain, press, release, click,
 // selection, drag and scroll, in that order within a frame.
+//
+// The hit test goes over the graphics (a list kept by their creation and
+// destruction), not the scene: each rectangle is computed once a frame from
+// its parent's, and only the few graphics under the pointer are put in tree
+// order.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/IndexedList.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Notify.h"
 #include "platform/engine/Scene.h"
@@ -25,18 +32,112 @@ SceneObject* NearestWith(SceneObject* from) {
   return nullptr;
 }
 
-
-// The topmost live graphic's object under `point`: the last in tree order.
-SceneObject* TopmostAt(Vector2 point) {
-  SceneObject* top = nullptr;
-  Engine::Current().GetScene().ForEach([&](SceneObject& o) {
-    if (!o.IsActiveInTree()) return;
-    const Graphic* graphic = o.Get<Graphic>();
-    const RectLayout* layout = o.Get<RectLayout>();
-    if (graphic && graphic->IsEnabled() && layout && layout->CanvasRect().Contains(point)) top = &o;
-  });
-  return top;
+// `o` and its parents, the top of the scene first.
+void PathOf(SceneObject* o, std::vector<SceneObject*>& path) {
+  path.clear();
+  for (; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) path.push_back(o);
+  std::reverse(path.begin(), path.end());
 }
+
+}  // namespace
+
+namespace detail {
+
+// The graphics the pass tests, and the topmost of them under a point.
+class UiPointerList {
+ public:
+  static void Join(Graphic& graphic) {
+    for (std::size_t i = 0; i < graphic.Owner().ComponentCount(); ++i) {
+      Component& c = graphic.Owner().ComponentAt(i);
+      if (&c == &graphic) break;
+      if (!c.IsDestroyed() && dynamic_cast<Graphic*>(&c)) graphic.graphicBefore_ = true;
+    }
+    Graphics().Add(graphic, graphic.uiSlot_);
+  }
+  static void Leave(Graphic& graphic) { Graphics().Remove(graphic, graphic.uiSlot_); }
+
+  // The topmost live graphic's object under `point`: the last in tree order
+  // (depth first, the top of the scene in order, parents before children)
+  // among the objects whose first graphic is enabled and whose layout's
+  // rectangle holds the point.
+  SceneObject* TopmostAt(Vector2 point) {
+    static std::uint64_t serials = 0;  // one count for the process: a layout's memo never meets an old serial
+    const std::uint64_t serial = ++serials;
+    hits_.clear();
+    Graphics().ForEachEntry([&](const Ref<Graphic>& ref, Seen& seen) {
+      // The rectangle first, without the graphic: most graphics are not under the pointer.
+      const RectLayout* layout = LayoutOf(ref, seen);
+      if (!layout || !layout->CanvasRectOnce(serial).Contains(point)) return;
+      Graphic* graphic = ref.Get();
+      if (!graphic || !graphic->IsLive()) return;
+      if (graphic->graphicBefore_ && graphic->Owner().Get<Graphic>() != graphic) return;
+      hits_.push_back(&graphic->Owner());
+    });
+    if (hits_.size() > kPairwiseHits) return LastInSceneOrder();
+    SceneObject* top = nullptr;
+    for (SceneObject* hit : hits_) {
+      if (!top || After(hit, top)) top = hit;
+    }
+    return top;
+  }
+
+ private:
+  // What the list keeps of each graphic: its object's layout, as last found.
+  struct Seen {
+    Ref<RectLayout> layout;
+  };
+  static IndexedList<Graphic, Seen>& Graphics() {
+    static IndexedList<Graphic, Seen> graphics;
+    return graphics;
+  }
+
+  // Beyond this many hits one walk over the scene orders them.
+  static constexpr std::size_t kPairwiseHits = 16;
+
+  // The graphic's object's layout (the first layout of an object stays
+  // first until it is destroyed).
+  static const RectLayout* LayoutOf(const Ref<Graphic>& ref, Seen& seen) {
+    if (const RectLayout* layout = seen.layout.Get(); layout && !layout->IsDestroyed()) return layout;
+    Graphic* graphic = ref.Get();
+    RectLayout* found = graphic ? graphic->Owner().Get<RectLayout>() : nullptr;
+    seen.layout = found;
+    return found;
+  }
+
+  // Whether `a` comes after `b` in tree order.
+  bool After(SceneObject* a, SceneObject* b) {
+    PathOf(a, pathA_);
+    PathOf(b, pathB_);
+    std::size_t d = 0;
+    while (d < pathA_.size() && d < pathB_.size() && pathA_[d] == pathB_[d]) ++d;
+    if (d == pathB_.size()) return true;   // b holds a
+    if (d == pathA_.size()) return false;  // a holds b
+    return pathA_[d]->GetTransform().IndexInParent() > pathB_[d]->GetTransform().IndexInParent();
+  }
+
+  SceneObject* LastInSceneOrder() {
+    std::sort(hits_.begin(), hits_.end());
+    SceneObject* last = nullptr;
+    Engine::Current().GetScene().ForEach([&](SceneObject& o) {
+      if (std::binary_search(hits_.begin(), hits_.end(), &o)) last = &o;
+    });
+    return last;
+  }
+
+  std::vector<SceneObject*> hits_;
+  std::vector<SceneObject*> pathA_, pathB_;
+};
+
+}  // namespace detail
+
+void JoinUiPointer(Graphic& graphic) { detail::UiPointerList::Join(graphic); }
+void LeaveUiPointer(Graphic& graphic) { detail::UiPointerList::Leave(graphic); }
+
+UiPointerReceiver::UiPointerReceiver() {
+  if (Engine::CurrentOrNull()) StartUiPointerPass();
+}
+
+namespace {
 
 std::vector<Ref<SceneObject>> ChainOf(SceneObject* hit) {
   std::vector<Ref<SceneObject>> chain;
@@ -63,7 +164,7 @@ class UiPointerPass final : public EngineService {
     event_.delta = {now.x - event_.position.x, now.y - event_.position.y};
     event_.position = now;
     event_.scrollDelta = Input::MouseWheel();
-    SceneObject* hit = TopmostAt(now);
+    SceneObject* hit = hits_.TopmostAt(now);
     RunHover(hit);
     if (Input::WentDown(PointerButton::Left)) RunPress(hit);
     if (Input::IsHeld(PointerButton::Left)) RunDrag();
@@ -128,6 +229,7 @@ class UiPointerPass final : public EngineService {
 
   Engine& engine_;
   int passId_;
+  detail::UiPointerList hits_;
   PointerEvent event_;
   std::vector<Ref<SceneObject>> hovered_;
   Ref<SceneObject> clickTarget_;

@@ -67,6 +67,13 @@ TEST(RelayTest, TheLoginResultLineShowsNoToken) {
        R"([KXE] OnLoginResult {"uid":"u1","accessToken":"***","inner":{"refresh_token":"***"}})"},
       {"uid=u1&token=s3cr3t", "[KXE] OnLoginResult (19 bytes, not a JSON object)"},
       {"[\"s3cr3t\"]", "[KXE] OnLoginResult (10 bytes, not a JSON object)"},
+      // Depth, arrays, letter case, a token holding an object, repeated keys,
+      // escapes and every kind of value keep today's text.
+      {R"({"list":[{"Token":"s3cr3t","n":1.5},[{"TOKENS":["s3cr3t"]}],null,true],"idToken":{"a":"s3cr3t"}})",
+       R"([KXE] OnLoginResult {"list":[{"Token":"***","n":1.5},[{"TOKENS":"***"}],null,true],"idToken":"***"})"},
+      {R"({"a":1,"token":"s3cr3t","a":2,"b":"q\"\\\n\u00e9","c":-0.0,"d":1e300,"e":{}, "f":[]})",
+       "[KXE] OnLoginResult {\"token\":\"***\",\"a\":2,\"b\":\"q\\\"\\\\\\n\xC3\xA9\",\"c\":-0.0,\"d\":1e+300,\"e\":{},\"f\":[]}"},
+      {"{}", "[KXE] OnLoginResult {}"},
   };
   BridgeScene bridge;
   for (const Case& c : cases) {

@@ -139,25 +139,29 @@ TEST(ChannelTest, AFailedPayWritesItsErrorLineAndStartsNoPayment) {
   }
 }
 
-TEST(ChannelTest, RoleDataFailuresKeepTheLastCompleteRecord) {
+// Once the JSON parses, the new record has replaced the previous one: a
+// missing key leaves the fields before it filled and the rest unset.
+TEST(ChannelTest, RoleDataFailuresLeaveThePartlyFilledNewRecord) {
   struct Case {
     const char* what;
     std::string role;
     bool replaces;  // the new record replaced the previous one
     const char* error;  // nullptr: none
+    const char* level;  // the pay's role level
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{", false, "JSON: cannot parse"},
-      {"a missing key", R"({"yuanbao":"1","playerid":"new"})", false, "the key \"lv\" is missing or null"},
-      {"a null key", R"({"yuanbao":"1","playerid":"new","lv":1,"name":null})", false, "the key \"name\" is missing or null"},
+      {"not JSON", "{", false, "JSON: cannot parse", nullptr},
+      {"a missing key", R"({"yuanbao":"1","playerid":"new"})", true, "the key \"lv\" is missing or null", ""},
+      {"a null key", R"({"yuanbao":"1","playerid":"new","lv":1,"name":null})", true,
+       "the key \"name\" is missing or null", "1"},
       {"no state", R"({"yuanbao":"1","playerid":"new","lv":1,"name":"n","createtimetick":"0","sex":"m","ladder":"0"})",
-       true, "the key \"state\" is missing or null"},
+       true, "the key \"state\" is missing or null", "1"},
       {"a state in other letter case",
        R"({"yuanbao":"1","playerid":"new","lv":1,"name":"n","createtimetick":"0","sex":"m","ladder":"0","state":"LevelUp"})",
-       true, nullptr},
+       true, nullptr, "1"},
       {"an unknown state",
        R"({"yuanbao":"1","playerid":"new","lv":1,"name":"n","createtimetick":"0","sex":"m","ladder":"0","state":7})", true,
-       nullptr},
+       nullptr, "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,6 +177,9 @@ TEST(ChannelTest, RoleDataFailuresKeepTheLastCompleteRecord) {
     }
     bridge.Port().OnCmdPay(Order("1"));
     EXPECT_EQ(LastArgument("Pay", 1)->Get("roleId")->AsString(), c.replaces ? "new" : "p-7");
+    if (c.level) {
+      EXPECT_EQ(LastArgument("Pay", 1)->Get("roleLevel")->AsString(), c.level);
+    }
   }
 }
 

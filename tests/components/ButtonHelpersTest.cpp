@@ -173,6 +173,31 @@ TEST(ButtonStateTest, StatesShowTheirLookAndLeavingRestoresTheFirstFrame) {
   }
 }
 
+// Real pointer input on an image with no button, toggle or scroll view anywhere.
+TEST(ButtonStateTest, RealPointerInputReachesItOnAnImageAlone) {
+  TestScene scene;
+  SceneObject& object = Node("stateful");
+  auto& image = object.Add<engine::Image>();
+  auto& state = object.Add<ButtonState>();
+  state.OnEnter = {true, {0.5f, 1, 1, 1}, {"hover"}, nullptr};
+  state.OnDown = {true, {0.25f, 1, 1, 1}, {"down"}, nullptr};
+  state.OnUp = {true, {0.75f, 1, 1, 1}, {"up"}, nullptr};
+  scene.Step(1, kFrame);
+  const struct {
+    const char* step;
+    float red;
+  } steps[] = {{"enter", 0.5f}, {"press", 0.25f}, {"release", 0.75f}, {"leave", 1}};
+  for (const auto& s : steps) {
+    const std::string step = s.step;
+    if (step == "enter") Input::QueuePointer({50, 50});
+    if (step == "press") Input::QueuePress(engine::PointerButton::Left);
+    if (step == "release") Input::QueueRelease(engine::PointerButton::Left);
+    if (step == "leave") Input::QueuePointer({500, 500});
+    scene.Step(1, kFrame);
+    EXPECT_EQ(image.color.r, s.red) << step;
+  }
+}
+
 TEST(ButtonForEnterLeaveCallbackTest, CallbacksRunAfterTheButtonsOwnHandlingAndClicksStillWork) {
   TestScene scene;
   SceneObject& object = Node("hover");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -446,6 +447,74 @@ TEST_P(LoopbackRoadTest, ABodyWithoutALengthLongerThanTheStallLimitCompletes) {
   EXPECT_EQ(launch->TimesShown("下载超时"), 0);
   EXPECT_EQ(Requests(ReleasePath(name)), 1);
   ExpectCompleteStore(DataFolder());
+}
+
+// A body without a length that drips in (50 bytes a second) moves slower
+// than the stall check's floor: it times out as a stalled one does.
+TEST_P(LoopbackRoadTest, ABodyWithoutALengthTricklingInSlowerThanTheFloorTimesOut) {
+  const std::string name = "music.bank";
+  const double limit = Resumable() ? 30 : 120;
+  constexpr std::int64_t kBytesASecond = 50;
+  const std::int64_t size = server_->GetFileSizeFromConfig("/", name);
+  ASSERT_GT(size, kBytesASecond * 4 * static_cast<std::int64_t>(limit)) << "the file outlasts the test";
+  cdn_.SetFault(ReleasePath(name), Fault::Trickled(static_cast<int>(size / kBytesASecond)));
+  auto launch = Start();
+  ASSERT_TRUE(launch->RunUntil([&] { return Requests(ReleasePath(name)) == 1; }, 120)) << LogTail();
+  const double started = launch->Now();
+  while (launch->TimesShown("下载超时") == 0 && launch->Now() - started < 2 * limit) {
+    const std::int64_t before = launch->BytesReceived();
+    const double second = launch->Now() + 1;
+    cdn_.ReleasePiece();
+    launch->RunUntil([&] { return launch->BytesReceived() != before; }, 1);
+    launch->RunUntil([&] { return launch->Now() >= second || launch->Tip() == "下载超时"; }, 1, Pace::BackToBack);
+  }
+  ASSERT_EQ(launch->TimesShown("下载超时"), 1) << "still running after " << launch->Now() - started << " s";
+  EXPECT_GE(launch->Now() - started, limit);
+  EXPECT_LT(launch->Now() - started, limit * 1.1 + 2) << "one check a second";
+}
+
+// A file that fails at every try, whatever the cause, is fetched again
+// three times at once and then after waits of 1 s doubling: a minute holds
+// at most twenty tries, not one a frame.
+TEST_P(LoopbackRoadTest, AFileThatAlwaysFailsIsFetchedAtMostTwentyTimesAMinute) {
+  const std::string name = "readme.txt";
+  struct Case {
+    const char* what;
+    Fault fault;
+  };
+  const Case cases[] = {{"a wrong file", Fault::Serve("not the readme")},
+                        {"a short body", Fault::Short()},
+                        {"an HTTP error", Fault::Http(500)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Requests(ReleasePath(name));
+    cdn_.SetFault(ReleasePath(name), c.fault);
+    auto launch = Start(NextDataFolder());
+    ASSERT_TRUE(launch->RunUntil([&] { return Requests(ReleasePath(name)) > before; }, 120)) << LogTail();
+    launch->RunFor(60);
+    const int tries = Requests(ReleasePath(name)) - before;
+    EXPECT_LE(tries, 20);
+    EXPECT_GE(tries, 6) << "the tries go on";
+    cdn_.ClearFaults();
+    ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+    logs_.Clear();
+  }
+}
+
+// Whatever stands at a partial file's place (a hard link to a file outside,
+// a named pipe) is never written through nor read: the job makes a new one.
+TEST_P(LoopbackRoadTest, AHardLinkOrAPipeAtAPartialFileIsReplaced) {
+  const fs::path outside = temp_.Path() / "outside.txt";
+  testing_support::WriteFile(outside, "outside");
+  const fs::path store = road::Store(DataFolder());
+  fs::create_directories(store);
+  fs::create_hard_link(outside, store / "readme.txt.download");
+  ASSERT_EQ(::mkfifo((store / "music.bank.download").c_str(), 0644), 0);
+  auto launch = Start();
+  ASSERT_TRUE(launch->RunToFinished()) << LogTail();
+  EXPECT_EQ(testing_support::ReadFile(outside), "outside");
+  EXPECT_THAT(road::StoreMismatches(DataFolder(), *server_), IsEmpty());
+  EXPECT_EQ(launch->Verified(), static_cast<int>(Files().size()));
 }
 
 TEST_P(LoopbackRoadTest, TheLocalManifestIsWrittenEveryTwentyVerifiedFiles) {

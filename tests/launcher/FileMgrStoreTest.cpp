@@ -1,6 +1,7 @@
 // The local store: path rules, saving, deleting, emptying, signs and lengths
 // of files, and the build-side scan.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "launcher/FileMgr.h"
 #include "platform/crypto/Md5.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Files.h"
 #include "tests/launcher/FileMgrFixture.h"
 
 namespace manifest_testing {
@@ -155,6 +157,24 @@ TEST_F(FileMgrTest, SignsAndLengthsOfFiles) {
   EXPECT_EQ(FileMgr::GetFileSize(dir.File("missing.bin")), 0);
   ASSERT_EQ(logs.size(), 3u);
   EXPECT_NE(logs[0].find("missing.bin"), std::string::npos) << logs[0];
+}
+
+// What is not a regular file (a named pipe, a device that never ends) gets
+// no sign and is not read, and neither the open nor a read waits on it.
+TEST_F(FileMgrTest, APipeOrADeviceIsNeverReadNorWaitedOn) {
+  const std::string pipe = dir.File("pipe.bin");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(FileMgr::GetMD5HashFromFile(path), "X");
+    EXPECT_THROW(engine::ReadWholeFile(path), engine::IoError);
+    EXPECT_LT(engine::OpenRegularFile(path).Get(), 0);
+  }
+  const std::string link = dir.File("link.bin");
+  WriteFile(dir.File("file.bin"), "bytes");
+  fs::create_symlink(dir.File("file.bin"), link);
+  EXPECT_GE(engine::OpenRegularFile(link).Get(), 0) << "a link is followed unless asked not to";
+  EXPECT_LT(engine::OpenRegularFile(link, true).Get(), 0);
 }
 
 TEST_F(FileMgrTest, LoadFileReadsTheFirstLine) {

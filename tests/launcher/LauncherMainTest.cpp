@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/launcher/LauncherMainProbe.h"
+#include "tests/testing/LoopbackCdn.h"
 #include "tests/testing/TempDir.h"
 #include "tests/testing/TestScene.h"
 
@@ -986,9 +989,10 @@ TEST_F(LauncherMainTest, OperationsWithoutTheirManifestsLogAnErrorAndTakeTheirEr
 TEST_F(LauncherMainTest, AFileArrivingAfterAStateChangeDroppedTheManifestsIsAPatchError) {
   LauncherMain& launcher = Start();
   RunToBoundAndHold();
-  testing_support::TempDir cdn;
-  testing_support::WriteFile(cdn.Path() / "AssetsBundles" / "android" / "a.bin", "abc");
-  launcher.m_CdnUrl = "file://" + cdn.Path().string() + "/";
+  testing_support::TempDir cdnFolder;
+  testing_support::WriteFile(cdnFolder.Path() / "AssetsBundles" / "android" / "a.bin", "abc");
+  testing_support::LoopbackCdn cdn(cdnFolder.Path());
+  launcher.m_CdnUrl = cdn.BaseUrl() + "/";
   Probe::SubDir(launcher) = "AssetsBundles";
   Probe::LocalManifest(launcher) = Manifest(1, {{"/", "a.bin", 3, FileMgr::FileState::NeedUpdate}});
   Probe::ServerManifest(launcher) = Manifest(2, {{"/", "a.bin", 3, FileMgr::FileState::None}});
@@ -996,8 +1000,11 @@ TEST_F(LauncherMainTest, AFileArrivingAfterAStateChangeDroppedTheManifestsIsAPat
   Step();
   ASSERT_EQ(State(), LoadState::InLoading);
   launcher.SetState(LoadState::CheckGameVersion);  // as the game code may
-  ASSERT_GT(RunUntil([&] { return Logs().Count("LauncherMain: cannot verify /a.bin", LogType::Error) > 0; }), 0)
-      << Logs().Dump();
+  const auto verifyFailed = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the reply's real time
+    return Logs().Count("LauncherMain: cannot verify /a.bin", LogType::Error) > 0;
+  };
+  ASSERT_GT(RunUntil(verifyFailed, 5000), 0) << Logs().Dump();
   EXPECT_TRUE(Logs().Contains("-> LoadPatchError")) << Logs().Dump();
   EXPECT_FALSE(fs::exists(FileMgr::GetLocalSavePath() + "/a.bin")) << "an unverified file leaves the store";
   EXPECT_EQ(Logs().CountOfType(LogType::Exception), 0) << Logs().Dump();

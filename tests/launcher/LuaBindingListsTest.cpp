@@ -19,6 +19,8 @@
 namespace {
 
 using engine::script::ScriptValue;
+using engine::script::ScriptArgs;
+using engine::script::ScriptResult;
 using engine::script::ScriptValues;
 
 std::shared_ptr<engine::script::LuaCallback>* g_taken = nullptr;
@@ -27,7 +29,7 @@ std::shared_ptr<engine::script::LuaCallback>* g_taken = nullptr;
 const engine::script::BindingList& TakerList() {
   static const bool registered = [] {
     engine::script::HostType taker{"test.Taker", engine::script::HostKind::Static, {}, {}, {}, {}, {}};
-    taker.statics = {{"Take", {}, [](const ScriptValues& a) -> ScriptValues {
+    taker.statics = {{"Take", {}, [](ScriptArgs a) -> ScriptResult {
                         *g_taken = engine::script::CallbackArg(a, 1, engine::script::TextArg(a, 0));
                         return {};
                       }}};

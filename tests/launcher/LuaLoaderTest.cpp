@@ -440,3 +440,106 @@ TEST_F(LuaLoaderTest, ACallbackDueAfterTheMachineWasDisposedIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- scripts that replace their own machine --------------------------------------------------
+
+// `replace` asks the host for a new machine, once per scene (the object
+// "Replaced" remembers it across machines); each machine's main logs
+// "main ran", and its finaliser "old closed" when the machine closes.
+const char* const kReplacer =
+    "print('main ran')\n"
+    "keep = setmetatable({}, { __gc = function() print('old closed') end })\n"
+    "function replace()\n"
+    "  if engine.SceneObject.Find('Replaced') then return end\n"
+    "  engine.SceneObject.Create('Replaced')\n"
+    "  engine.SceneObject.Find('Launcher'):SendMessage('StartLoadLua')\n"
+    "  print('after the request')\n"
+    "end\n";
+
+// A machine asked to go while its own code runs is closed once the outermost
+// call into it returns, and the new one starts then; nothing of it is reached after.
+TEST_F(LuaLoaderTest, AScriptThatReplacesItsOwnMachine) {
+  struct Case {
+    const char* what;
+    const char* main;               // after kReplacer
+    std::function<void()> drive;  // after the first loading
+  };
+  const Case cases[] = {
+      {"from main", "replace()", [] {}},
+      {"from a function the host calls", "", [this] { Call("replace"); }},
+      {"from a call text", "", [this] { CallWith("{'fun':'replace','arg':'x'}"); }},
+      {"from a tween's completion", "engine.Tweens.After(0.1, function() replace() end)",
+       [this] { scene_.RunFor(0.5); }},
+      {"from a finaliser in a tick", "setmetatable({}, { __gc = function() replace() end })",
+       [this] {
+         for (int frame = 0; frame < 2000 && !Logs().Contains("after the request"); ++frame) scene_.Step();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({Module("main", "")});  // the previous case's machine goes
+    if (SceneObject* replaced = SceneObject::Find("Replaced")) SceneObject::Destroy(*replaced);
+    scene_.Step();
+    Logs().Clear();
+    Load({Module("main", std::string(kReplacer) + c.main)});
+    c.drive();
+    ASSERT_TRUE(lua_host_testing::RunRoutinesOut(scene_)) << Logs().Dump();
+    const int after = lua_host_testing::IndexOf(Logs(), "after the request");
+    const int closed = lua_host_testing::IndexOf(Logs(), "old closed");
+    ASSERT_GE(after, 0) << Logs().Dump();
+    EXPECT_GT(closed, after) << "closed once the call returned\n" << Logs().Dump();
+    EXPECT_EQ(Logs().Count("old closed"), 1) << Logs().Dump();
+    EXPECT_EQ(Logs().Count("main ran"), 2) << Logs().Dump();
+    EXPECT_TRUE(loader_.MainRan());
+    EXPECT_EQ(Logs().CountOfType(LogType::Exception) + Logs().CountOfType(LogType::Error), 0) << Logs().Dump();
+    Call("replace");  // the new machine answers (and asks no more)
+    EXPECT_EQ(Logs().Count("old closed"), 1) << Logs().Dump();
+    EXPECT_EQ(Logs().Count("main ran"), 2) << Logs().Dump();
+  }
+}
+
+// A finaliser that asks for a new machine while its machine is closing: the
+// request that closes it already starts the new one; a host being destroyed
+// starts none.
+TEST_F(LuaLoaderTest, AFinaliserThatAsksForANewMachineWhileItsMachineCloses) {
+  Load({Module("main", std::string(kReplacer) + "closer = setmetatable({}, { __gc = function() replace() end })")});
+  host_.SendMessage("StartLoadLua");
+  ASSERT_TRUE(lua_host_testing::RunRoutinesOut(scene_)) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("main ran"), 2) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("old closed"), 1) << Logs().Dump();
+  EXPECT_TRUE(loader_.MainRan());
+  EXPECT_EQ(Logs().CountOfType(LogType::Exception), 0) << Logs().Dump();
+  // The second machine's finaliser asks again while the host is destroyed.
+  SceneObject::Destroy(*SceneObject::Find("Replaced"));
+  SceneObject::Destroy(host_);
+  scene_.Step(3);
+  EXPECT_EQ(Logs().Count("old closed"), 2) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("main ran"), 2) << Logs().Dump();
+}
+
+// What the binding refuses a script, through the Lua host's own types.
+TEST_F(LuaLoaderTest, ScriptsCannotForgeHostValuesOrReachHostMetatables) {
+  Load({Module("main",
+               "local v = engine.Vector3.new(1, 2, 3)\n"
+               "print('metatable ' .. type(getmetatable(v)))\n"
+               "local f = io.tmpfile()\n"
+               "local own = debug.getmetatable(f)\n"
+               "debug.setmetatable(f, debug.getmetatable(v))\n"
+               "print('read', pcall(function() return f.x end))\n"
+               "print('add', pcall(function() return v:Add(f) end))\n"
+               "debug.setmetatable(f, own) f:close()\n"
+               "for i = 1, 2000 do\n"
+               "  setmetatable({}, { __gc = function() engine.Log.Log('g') end })\n"
+               "  local w = engine.Vector3.new(i, i, i) assert(w.z == i)\n"
+               "end\n"
+               "print('finalisers done')")});
+  EXPECT_EQ(Logs().Count("metatable table"), 0) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("read\tfalse\tengine.Vector3: "), 1) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("add\tfalse\tengine.Vector3.Add: "), 1) << Logs().Dump();
+  EXPECT_EQ(Logs().Count("finalisers done"), 1) << Logs().Dump();
+  EXPECT_EQ(Logs().CountOfType(LogType::Exception), 0) << Logs().Dump();
+}
+
+}  // namespace

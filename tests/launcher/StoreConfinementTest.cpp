@@ -7,8 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,6 +117,72 @@ TEST_P(StoreConfinementTest, PlantedLinksAreNeverFollowedAndGoWhereAStoreFileOrF
     EXPECT_FALSE(fs::is_symlink(Store() / c.file));
     EXPECT_EQ(fs::is_symlink(Store() / c.link), !c.linkGoes);
     EXPECT_FALSE(fs::is_symlink(Store() / "files.ini"));
+  }
+}
+
+// A hard link to a file outside, or a named pipe, where a file is written
+// (the resumable job's partial file, the manifest's spare): replaced by a
+// new file of the store, never written through, never waited on.
+TEST_P(StoreConfinementTest, HardLinksAndPipesWhereAFileIsWrittenAreReplacedNotWrittenThrough) {
+  enum Planted { HardLink, Pipe };
+  struct Case {
+    const char* what;
+    Planted planted;
+    std::string place;  // relative to the persistent folder
+  };
+  const std::string spare = "BundleDB.tmp/" + std::to_string(::getpid()) + "-files.ini.spare";
+  const Case cases[] = {{"a hard link at the partial file", HardLink, "BundleDB/x.download"},
+                        {"a pipe at the partial file", Pipe, "BundleDB/x.download"},
+                        {"a hard link at the manifest's spare", HardLink, spare},
+                        {"a pipe at the manifest's spare", Pipe, spare}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Store());
+    fs::remove_all(FileMgr::GetLocalTempPath());
+    fs::remove_all(scene_.PersistentPath() / "cdn");
+    fs::create_directories(Store());
+    fs::create_directories(FileMgr::GetLocalTempPath());
+    const fs::path place = scene_.PersistentPath() / c.place;
+    if (c.planted == HardLink) {
+      fs::create_hard_link(Outside() / "victim", place);
+    } else {
+      ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0);
+    }
+    Bring("x", "release bytes");
+    WriteManifest();
+    ExpectOutsideUntouched();
+    const bool written = c.place == spare || GetParam() == Way::ResumableJob;  // else it is left alone
+    if (written) {
+      EXPECT_EQ(fs::hard_link_count(Outside() / "victim"), 1u) << "the link was removed";
+    }
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Store() / "x")));
+    EXPECT_EQ(ReadFile(Store() / "x"), "release bytes");
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Store() / "files.ini")));
+    FileMgr manifest;
+    EXPECT_TRUE(manifest.InitWithString(ReadFile(Store() / "files.ini")));
+  }
+}
+
+// Anything but a folder at the temporary folder's place would fail every
+// save: it is removed when a check starts, a link without being followed.
+TEST(StoreTemporaryFolder, AnythingButAFolderAtItsPlaceIsRemoved) {
+  testing_support::TestScene scene;
+  const fs::path outside = scene.PersistentPath() / "outside";
+  WriteFile(outside, "outside");
+  const fs::path temp = FileMgr::GetLocalTempPath();
+  const std::function<void()> plants[] = {[&] { WriteFile(temp, "a file"); },
+                                          [&] { ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0); },
+                                          [&] { fs::create_hard_link(outside, temp); },
+                                          [&] { fs::create_symlink(outside, temp); }};
+  for (std::size_t i = 0; i < std::size(plants); ++i) {
+    SCOPED_TRACE(i);
+    plants[i]();
+    FileMgr::ClearLocalTemp();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    FileMgr::SaveToLocalFile(FileMgr::GetLocalSavePath(), "AssetsBundles", "x", "saved", 5);
+    EXPECT_EQ(ReadFile(FileMgr::GetLocalSavePath() + "/x"), "saved");
+    EXPECT_EQ(ReadFile(outside), "outside");
+    fs::remove_all(temp);
   }
 }
 

@@ -93,6 +93,41 @@ const VerdictRow kRows[] = {
      [](SampleSite& s) { s.WritePackage(SampleSite::LauncherConfig(ClosedPortUrl(), ClosedPortUrl()), kEmptyManifest); },
      nullptr, 120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
      "; last error: Read Config33 [加载 资源服务器中qh.json 失败!] Error:"},
+    // A server manifest that fails at every retry is a skipped update, as a
+    // configuration that fails is: the game starts on what the store holds.
+    {"ManifestHttpErrorUntilTheSkip", [](SampleSite& s) { s.cdn.SetFault(check_run::kManifestPath, Fault::Http(500)); },
+     nullptr, 120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
+     "; last error: LoadServerFilesIniError 22 [加载资源服务器/files.ini 失败!]"},
+    {"ManifestGarbageUntilTheSkip",
+     [](SampleSite& s) { s.cdn.SetFault(check_run::kManifestPath, Fault::Serve("{'Files': [garbage")); }, nullptr,
+     120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
+     "; last error: LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.]"},
+    {"ManifestOfRandomBytesUntilTheSkip",
+     [](SampleSite& s) {
+       std::string noise(4 << 20, '\0');
+       unsigned state = 19;
+       for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+       s.cdn.SetFault(check_run::kManifestPath, Fault::Serve(noise));
+     },
+     nullptr, 120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
+     "; last error: LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.]"},
+    {"ManifestNamingAFileOutsideTheStoreUntilTheSkip",
+     [](SampleSite& s) {
+       std::string manifest = testing_support::ReadFile(examples::ReleaseFolder(s.CdnRoot()) / "files.ini");
+       manifest.replace(manifest.find("readme.txt"), 10, "../readme.txt");
+       s.cdn.SetFault(check_run::kManifestPath, Fault::Serve(manifest));
+     },
+     nullptr, 120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
+     "; last error: LoadServerFilesIniError 11. [读取 资源服务器中的 files.ini 内容失败.] Exception:"},
+    // A remote configuration naming the CDN by a local address: nothing is read from the disk.
+    {"ACdnOfLocalFilesUntilTheSkip",
+     [](SampleSite& s) {
+       const std::string local = "file://" + s.CdnRoot().string() + "/";
+       testing_support::WriteFile(s.CdnRoot() / "qh.json",
+                                  "{\"cdn\": \"" + local + "\", \"cdnIp\": \"" + local + "\", \"and\": \"\"}");
+     },
+     nullptr, 120, Verdict::UpdateSkipped, 3, 0, "update skipped after 12 failed checks: 0 files, 0 bytes verified",
+     "/AssetsBundles/android/files.ini] not an http or https address"},
     {"ServerLauncherVersionAboveTheShells", [](SampleSite& s) { Republish(s, 3001, true); }, nullptr, 60,
      Verdict::StoreUpdateForced, 4, 0, "store update forced: 0 files, 0 bytes verified in ",
      "(state Idle); the server's launcher version 3001 is above the shell's 3000"},

@@ -201,6 +201,80 @@ TEST_F(TemplateFieldsTest, ACloneKeepsReferencesInsideItInsideTheCopyAndOthersAs
   EXPECT_EQ(copy.GetTransform().Find("Child/Deep")->Get<Mark>()->tag, "d");
 }
 
+TEST_F(TemplateFieldsTest, ACloneIsWhatASpawnOfItsWrittenTemplateGives) {
+  // Two top objects of one name: a path from the top finds the first, in both.
+  SceneObject::Create("Outside");
+  SceneObject& second = SceneObject::Create("Outside");
+  SceneObject& root = Spawn(kFields);
+  Everything& e = *root.Get<Everything>();
+  e.slots[0].target = &second;
+  e.slot.target = &root.GetTransform().Child(1).Owner();  // the first "Twin": saved by index
+  root.GetTransform().Child(0).Owner().GetTransform().SetLocalPosition({1, 2, 3});
+  root.GetTransform().Child(2).Owner().GetTransform().SetLocalScale({2, 2, 2});
+  root.GetTransform().Child(1).Owner().Activate(false);
+  SceneObject& odd = SceneObject::Create("Odd");
+  e.object = &odd;
+  odd.SetName("Odd/Name");  // saved by its path from the top, which names nothing
+  scene.Logs().Clear();
+
+  SceneObject& viaText = engine::Spawn(engine::WriteTemplate(root));
+  const auto textLogs = scene.Logs().Dump();
+  scene.Logs().Clear();
+  SceneObject& copy = engine::Clone(root);
+  EXPECT_EQ(scene.Logs().Dump(), textLogs);
+  EXPECT_NE(textLogs.find("no object at path"), std::string::npos) << textLogs;
+  EXPECT_EQ(engine::json::Write(engine::WriteTemplate(copy)), engine::json::Write(engine::WriteTemplate(viaText)));
+  const Everything& c = *copy.Get<Everything>();
+  EXPECT_EQ(c.slots[0].target.Get(), SceneObject::Find("/Outside"));
+  EXPECT_NE(c.slots[0].target.Get(), &second);
+  EXPECT_EQ(c.slot.target.Get(), &copy.GetTransform().Child(1).Owner());
+  EXPECT_EQ(copy.GetTransform().Child(0).Owner().GetTransform().LocalPosition(), (engine::Vector3{1, 2, 3}));
+  EXPECT_EQ(copy.GetTransform().CountChildren(), 3u);
+}
+
+TEST_F(TemplateFieldsTest, AnErrorDeepInATemplateNamesItsPlaceFromTheRoot) {
+  const auto deep = [](const std::string& inner) {
+    return R"({"name":"Root","children":[{"name":"A","children":[{"name":"x"},)" + inner + "]}]}";
+  };
+  const struct {
+    std::string tmpl;
+    const char* message;
+  } cases[] = {
+      {deep(R"({"name":"B","components":[{"type":"Test.Mark","fields":{"tag":1}}]})"),
+       R"(template "Root".children[0] "A".children[1] "B".components[0]: field "tag": )"},
+      {deep(R"({"name":"B","components":[{"type":"Test.Mark","fields":{"nope":1}}]})"),
+       R"(template "Root".children[0] "A".children[1] "B".components[0]: Test.Mark has no field "nope")"},
+      {deep(R"({"name":"B","components":[{},{"type":"Nope"}]})"),
+       R"(template "Root".children[0] "A".children[1] "B".components[0].type: string expected, got nothing)"},
+      {deep(R"({"name":"B","components":[{"type":"Nope"}]})"),
+       R"(template "Root".children[0] "A".children[1] "B".components[0]: no component type named "Nope")"},
+      {deep("7"), R"(template "Root".children[0] "A".children[1]: object expected, got integer)"},
+      {deep(R"({"name":"B","active":1})"), R"(template "Root".children[0] "A".children[1].active: bool expected)"},
+      {deep(R"({"name":"B","position":[1]})"),
+       R"(template "Root".children[0] "A".children[1] "B".position: a list of 3 numbers expected)"},
+      {deep(R"({"name":"B","children":{}})"),
+       R"(template "Root".children[0] "A".children[1] "B".children: array expected, got object)"},
+      {R"({"name":5})", "template.name: string expected, got integer"},
+      {R"({"name":"R","active":"yes"})", "template.active: bool expected, got string"},
+  };
+  const std::size_t live = engine::Object::LiveCount();
+  for (const auto& c : cases) {
+    try {
+      engine::Spawn(engine::json::Parse(c.tmpl));
+      ADD_FAILURE() << c.tmpl << " was taken";
+    } catch (const engine::FormatError& e) {
+      EXPECT_EQ(std::string(e.what()).find(c.message), 0u) << e.what();
+    }
+    EXPECT_EQ(engine::Object::LiveCount(), live) << c.tmpl;
+  }
+  // A reference that names nothing is logged with its place too.
+  engine::Spawn(engine::json::Parse(
+      deep(R"({"name":"B","components":[{"type":"Test.Everything","fields":{"templates":[null,{"ref":"Q"}]}}]})")));
+  EXPECT_EQ(scene.Logs().Count(R"(template "Root".children[0] "A".children[1] "B".components[0].templates[1]: )"
+                               R"(no object at path "Q" from /Root)"),
+            1);
+}
+
 TEST_F(TemplateFieldsTest, AnObjectWithAnUnregisteredComponentIsNotCloned) {
   SceneObject& original = SceneObject::Create("Plain");
   original.Add<Mark>();
@@ -208,6 +282,13 @@ TEST_F(TemplateFieldsTest, AnObjectWithAnUnregisteredComponentIsNotCloned) {
   const std::size_t live = engine::Object::LiveCount();
   EXPECT_THROW(engine::Clone(original), engine::FormatError);
   EXPECT_EQ(engine::Object::LiveCount(), live);
+  // The same message as writing it gives.
+  try {
+    engine::Clone(original);
+  } catch (const engine::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot write /Plain: its component "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(" is not a registered type"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(TemplateFieldsTest, GetAllBelowFindsEveryComponentInTreeOrder) {

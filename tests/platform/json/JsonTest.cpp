@@ -207,6 +207,30 @@ TEST(JsonWrite, TheAsciiFormEscapesEveryCodePointOutsidePrintableAsciiAndReadsBa
   }
 }
 
+// What WriteAscii refuses, IsUtf8 finds and MendUtf8 mends to text it takes:
+// a whole out-of-bounds sequence as one U+FFFD, each other stray byte as one.
+TEST(JsonWrite, TextThatIsNotUtf8IsFoundAndMended) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    std::string mended;
+  } cases[] = {
+      {"plain \xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9 \xF0\x9F\x98\x80"},
+      {"\x80", bad},
+      {"a\xC3", "a" + bad},
+      {"\xE2\x82z", bad + bad + "z"},
+      {"\xC0\xAF", bad},
+      {"\xED\xB0\x80", bad},
+      {"\xF4\x90\x80\x80", bad},
+      {"\xFF\xFE", bad + bad},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::json::IsUtf8(c.text), c.text == c.mended) << c.text;
+    EXPECT_EQ(engine::json::MendUtf8(c.text), c.mended) << c.text;
+    EXPECT_NO_THROW(WriteAscii(MakeString(c.mended))) << c.text;
+  }
+}
+
 TEST(JsonWrite, NumbersReadBackAsTheSameKind) {
   const NodePtr list = Parse("[1.0,0.1,-2,1e300,123456789012]");
   list->Append(MakeReal(1.0 / 0.0));

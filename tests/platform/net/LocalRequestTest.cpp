@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "platform/net/DownloadObject.h"
 #include "platform/net/WebRequest.h"
@@ -43,6 +44,30 @@ TEST_F(LocalRequestTest, ReadsFilesAndPackagedAssetsOnTheNextFrame) {
   scene.Step();
   EXPECT_TRUE(download.IsDone());
   EXPECT_EQ(download.Text(), "{'VerNum':3}");
+}
+
+// An address marked for the network (one that came from a server) is never
+// read from the disk, whatever it names.
+TEST_F(LocalRequestTest, ANetworkOnlyRequestNeverReadsALocalAddress) {
+  const std::string file = "file:///" + (scene.PersistentPath() / "local.txt").string();
+  for (const std::string& url : {file, Jar("BundleDB/files.ini"), std::string("ftp://127.0.0.1/x")}) {
+    SCOPED_TRACE(url);
+    engine::WebRequest request(url);
+    request.SetNetworkOnly();
+    request.Send();
+    engine::DownloadObject::Options options;
+    options.networkOnly = true;
+    engine::DownloadObject download(url, options);
+    scene.Step();
+    for (const auto& [done, failed, error, bytes] :
+         {std::tuple(request.IsDone(), request.NetworkFailed(), request.Error(), request.Bytes().size()),
+          std::tuple(download.IsDone(), download.Error() != "", download.Error(), download.Bytes().size())}) {
+      EXPECT_TRUE(done);
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(error, "NET: [" + url + "] not an http or https address");
+      EXPECT_EQ(bytes, 0u);
+    }
+  }
 }
 
 TEST_F(LocalRequestTest, MissingFilesAndAssetsReportAnErrorText) {

@@ -24,6 +24,8 @@ using engine::script::HostMember;
 using engine::script::HostType;
 using engine::script::HostTypes;
 using engine::script::ScriptValue;
+using engine::script::ScriptArgs;
+using engine::script::ScriptResult;
 using engine::script::ScriptValues;
 
 struct Counter {
@@ -39,24 +41,24 @@ Exchange* g_exchange = nullptr;
 
 void RegisterFixtureTypes() {
   HostType counter{"fixture.Counter", HostKind::Value, {}, {}, {}, {}, {}};
-  counter.constructors = {{"new", {"double"}, [](const ScriptValues& a) -> ScriptValues {
+  counter.constructors = {{"new", {"double"}, [](ScriptArgs a) -> ScriptResult {
                              return {engine::script::Box("fixture.Counter", Counter{engine::script::NumberArg(a, 0)})};
                            }}};
-  counter.methods = {{"Add", {"double"}, [](const ScriptValues& a) -> ScriptValues {
+  counter.methods = {{"Add", {"double"}, [](ScriptArgs a) -> ScriptResult {
                         auto& c = engine::script::BoxArg<Counter>(a, 0, "fixture.Counter");
                         c.value += engine::script::NumberArg(a, 1);
                         return {c.value};
                       }},
-                     {"Reset", {}, [](const ScriptValues& a) -> ScriptValues {
+                     {"Reset", {}, [](ScriptArgs a) -> ScriptResult {
                         engine::script::BoxArg<Counter>(a, 0, "fixture.Counter").value = 0;
                         return {};
                       }},
                      // Two overloads of one name; the string one is black-listed.
-                     {"Set", {"double"}, [](const ScriptValues& a) -> ScriptValues {
+                     {"Set", {"double"}, [](ScriptArgs a) -> ScriptResult {
                         engine::script::BoxArg<Counter>(a, 0, "fixture.Counter").value = engine::script::NumberArg(a, 1);
                         return {};
                       }},
-                     {"Set", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                     {"Set", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                         engine::script::BoxArg<Counter>(a, 0, "fixture.Counter").value =
                             std::stod(engine::script::TextArg(a, 1));
                         return {};
@@ -70,25 +72,25 @@ void RegisterFixtureTypes() {
   HostTypes::Register(std::move(counter));
 
   HostType hidden{"fixture.Hidden", HostKind::Value, {}, {}, {}, {}, {}};
-  hidden.constructors = {{"new", {}, [](const ScriptValues&) -> ScriptValues {
+  hidden.constructors = {{"new", {}, [](ScriptArgs) -> ScriptResult {
                             return {engine::script::Box("fixture.Hidden", 1)};
                           }}};
   HostTypes::Register(std::move(hidden));
 
   HostType host{"fixture.Host", HostKind::Static, {}, {}, {}, {}, {}};
-  host.statics = {{"Hidden", {}, [](const ScriptValues&) -> ScriptValues {
+  host.statics = {{"Hidden", {}, [](ScriptArgs) -> ScriptResult {
                      return {engine::script::Box("fixture.Hidden", 1)};
                    }},
-                  {"Object", {"lang.String"}, [](const ScriptValues& a) -> ScriptValues {
+                  {"Object", {"lang.String"}, [](ScriptArgs a) -> ScriptResult {
                      engine::SceneObject* o = engine::SceneObject::Find(engine::script::TextArg(a, 0));
                      if (!o) return {ScriptValue{}};
                      return {engine::script::HostHandle{"fixture.Object", o->Id()}};
                    }},
-                  {"Take", {"lang.String", "callback"}, [](const ScriptValues& a) -> ScriptValues {
+                  {"Take", {"lang.String", "callback"}, [](ScriptArgs a) -> ScriptResult {
                      g_exchange->taken = engine::script::CallbackArg(a, 1, engine::script::TextArg(a, 0));
                      return {};
                    }},
-                  {"Give", {}, [](const ScriptValues&) -> ScriptValues { return {g_exchange->given}; }}};
+                  {"Give", {}, [](ScriptArgs) -> ScriptResult { return {g_exchange->given}; }}};
   HostTypes::Register(std::move(host));
 
   HostType object{"fixture.Object", HostKind::Handle, {}, {}, {}, {}, {}};

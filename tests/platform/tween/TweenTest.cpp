@@ -159,6 +159,47 @@ TEST(TweenRunTest, EachEngineRunGetsAFreshTweenSystemAndDropsItsTweensWhenItEnds
   EXPECT_EQ(fresh, 1);
 }
 
+TEST_F(TweenTest, EachHandleReachesItsOwnTweenAmongManyEndingAtDifferentFrames) {
+  std::vector<Tween> handles;
+  std::vector<int> done(6, 0);
+  for (int i = 0; i < 6; ++i) handles.push_back(Tweens::After(kFrame * (i + 1), [&done, i] { ++done[i]; }));
+  handles[3].Stop();
+  handles[4].Then([&done] { done[4] += 10; });
+  scene.Step(3, kFrame);
+  // The first three ended, the fourth was stopped; the rest run on.
+  EXPECT_EQ((std::vector<bool>{handles[0].IsRunning(), handles[1].IsRunning(), handles[2].IsRunning(),
+                               handles[3].IsRunning(), handles[4].IsRunning(), handles[5].IsRunning()}),
+            (std::vector<bool>{false, false, false, false, true, true}));
+  handles[0].Then([&done] { done[0] += 100; });  // ended: nothing
+  handles[5].Stop();
+  scene.Step(4, kFrame);
+  EXPECT_EQ(done, (std::vector<int>{1, 1, 1, 0, 11, 0}));
+  EXPECT_EQ(Tweens::RunningCount(), 0u);
+}
+
+TEST(TweenRunTest, ACallbackDroppedWithItsRunMayStillAskAfterTweens) {
+  // What a callback holds is released when the run ends; its destructor asks.
+  struct AsksOnRelease {
+    Tween other;
+    bool* asked;
+    ~AsksOnRelease() {
+      *asked = true;
+      other.Stop();
+      EXPECT_FALSE(other.IsRunning());
+    }
+  };
+  bool asked = false;
+  {
+    TestScene run;
+    const Tween other = Tweens::After(5, [] {});
+    auto holder = std::make_shared<AsksOnRelease>(AsksOnRelease{other, &asked});
+    Tweens::After(5, [holder] {});
+    holder.reset();
+    run.Step(1, kFrame);
+  }
+  EXPECT_TRUE(asked);
+}
+
 TEST(TweenInputTest, BadDurationsAndAMissingEngineGiveClearErrors) {
   try {
     Tweens::After(1, [] {});

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using engine::Graphic;
+using engine::Image;
 using engine::SceneObject;
 using engine::Text;
 using engine::VertexStream;
@@ -117,6 +120,94 @@ TEST(GraphicTest, TheCanvasPassRunsEffectsInComponentOrderAndTogglingAnEffectReb
   object.Activate(true);
   scene.Step();
   EXPECT_EQ(text.BuiltMesh().size(), 13u);
+}
+
+// Logs its object's name when its graphic is rebuilt, and marks the graphics
+// in `marks` (once) as it does.
+class RebuildLog : public engine::MeshEffect {
+ public:
+  RebuildLog(std::vector<std::string>& log) : log_(log) {}
+  std::vector<Graphic*> marks;
+  void ModifyMesh(VertexStream& /*stream*/) override {
+    log_.push_back(Owner().Name());
+    for (Graphic* g : std::exchange(marks, {})) g->SetVerticesDirty();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(GraphicTest, TheCanvasPassRebuildsMarkedGraphicsInCreationOrderAndAMarkDuringItWaitsOnlyWhenEarlier) {
+  testing_support::TestScene scene;
+  std::vector<std::string> log;
+  std::vector<Graphic*> g;
+  std::vector<RebuildLog*> effects;
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    SceneObject& o = SceneObject::Create(name);
+    g.push_back(&o.Add<engine::Image>());
+    effects.push_back(&o.Add<RebuildLog>(log));
+  }
+  scene.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  const struct {
+    std::vector<int> marked;       // before the frame, in this order
+    int marker;                    // whose rebuild marks `marksDuring` (-1: none)
+    std::vector<int> marksDuring;
+    std::vector<std::string> frame, next;
+  } cases[] = {
+      {{3, 1}, -1, {}, {"B", "D"}, {}},
+      {{1}, 1, {3, 0}, {"B", "D"}, {"A"}},  // D comes later: this frame; A earlier: the next
+      {{2}, 2, {2}, {"C"}, {"C"}},          // marking itself while rebuilt: again next frame
+      {{4, 4, 0}, -1, {}, {"A", "E"}, {}},  // marked twice, rebuilt once
+  };
+  for (const auto& c : cases) {
+    for (int m : c.marked) g[m]->SetVerticesDirty();
+    if (c.marker >= 0) {
+      for (int m : c.marksDuring) effects[c.marker]->marks.push_back(g[m]);
+    }
+    log.clear();
+    scene.Step();
+    EXPECT_EQ(log, c.frame);
+    log.clear();
+    scene.Step();
+    EXPECT_EQ(log, c.next);
+  }
+  // A marked graphic that is not live waits, however it comes back.
+  g[1]->SetEnabled(false);
+  g[1]->SetVerticesDirty();
+  g[2]->Owner().Activate(false);
+  g[2]->SetVerticesDirty();
+  log.clear();
+  scene.Step(3);
+  EXPECT_TRUE(log.empty());
+  g[2]->Owner().Activate(true);
+  g[1]->SetEnabled(true);
+  scene.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "C"}));
+}
+
+TEST(GraphicTest, AMarkCallsTheCallbacksThereWereWhenItBegan) {
+  testing_support::TestScene scene;
+  SceneObject& object = SceneObject::Create("Label");
+  Image& image = object.Add<Image>();
+  Holder& holder = object.Add<Holder>();
+  std::vector<std::string> heard;
+  int later = 0, runs = 0;
+  image.RegisterDirtyCallback(Graphic::Mark::Vertices, holder, [&] {
+    heard.push_back("first");
+    if (++runs == 1) {
+      image.UnregisterDirtyCallback(later);  // still heard in this mark, as it was there when it began
+      image.RegisterDirtyCallback(Graphic::Mark::Vertices, holder, [&] { heard.push_back("added"); });
+      image.SetMaterialDirty();  // a mark inside a mark
+    }
+  });
+  image.RegisterDirtyCallback(Graphic::Mark::Material, holder, [&] { heard.push_back("material"); });
+  later = image.RegisterDirtyCallback(Graphic::Mark::Vertices, holder, [&] { heard.push_back("later"); });
+  image.SetVerticesDirty();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "material", "later"}));
+  heard.clear();
+  image.SetVerticesDirty();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "added"}));
 }
 
 }  // namespace
