@@ -91,7 +91,9 @@ class LauncherMain : public engine::Behaviour {
   // The address of a file the loaders read: the local store's copy
   // ("file:///" + its path) when it is a regular file that the local manifest
   // lists with `ST` 0 and whose MD5 equals the listed `SI`; else the packaged
-  // copy under "BundleDB/", with a warning when a store copy was refused.
+  // copy under "BundleDB/", with a warning when a store copy was refused. A
+  // file listed so that is found otherwise is marked for download in the
+  // local manifest, and the manifest written (while a launcher runs).
   static std::string GetStoreOrPackagedUrl(const std::string& file);
   void AutoFitMobileScreenResolution();
   void FixScreenResolution(const std::any& vo);
