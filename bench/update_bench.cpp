@@ -3,7 +3,8 @@
 // against baseline processes fetching the same URLs, interleaved trial by
 // trial, against the loopback CDN and against nginx where it starts. Three
 // patches on a store that holds the sample release: one large file
-// (256 MiB), and many small files (2,000, then 8,000, of 8 KiB).
+// (256 MiB), and many small files (2,000, then 8,000, of 8 KiB); then starts
+// on the store of 8,008 entries the last leaves, and a patch of 200 files on it.
 //
 // A timed process runs alone from spawn to exit: its store (a copy of the
 // release-1 store) and its output folder are made, and every pending write
@@ -24,15 +25,25 @@
 //     (a cost per file is what the player's p50 adds to that of a one-file
 //     patch, timed the same way, per further file);
 //   - peak resident size (from /usr/bin/time, in runs of their own that are
-//     not timed): engine mode at most idle + 1.1 x the large file, resumable
-//     mode at most idle + 0.3 MiB; idle is a launch on a current store
-//     (start-up, the check through the version file, the hand-over).
+//     not timed) downloading the large file: at most idle + 2 MiB in either
+//     mode; idle is a launch on a current store (start-up, the check through
+//     the version file, the hand-over);
+//   - a start on a current store of 8,008 entries (the 8,000 small files
+//     beside the sample's): at most 1.2 x a start on the sample's store of
+//     8 entries (served beside it), both whole processes; and its peak
+//     resident size over the small start's, per further entry, at most 5 x
+//     that entry's text in the manifest;
+//   - 200 of the 8,000 small files changed, a patch on that store: at most
+//     3 x the baseline fetching and hashing just the 200.
+// Every download of the player ends with its sync of the store to disk.
 // Also printed: the player in resumable mode on the large file (no goal: the
 // launcher looks at a job once a second), and for 2,000 files a 5 s sample
 // at the player's fixed 60 frames per second and one in resumable mode.
 //
-//   bench_update [--quick] [--big-mib N] [--files N] [--file-kib N] [--trials N]
-//   (--files N: the smaller count; the larger is 4 x N)
+//   bench_update [--quick | --smallest] [--big-mib N] [--files N] [--file-kib N] [--trials N]
+//   (--files N: the smaller count; the larger is 4 x N, of which N / 10 change
+//   for the patch on the large store; --smallest: 1 MiB, 10 and 40 files of
+//   1 KiB, one trial, for CI to keep the program running)
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +66,7 @@
 #include "launcher/FileMgr.h"
 #include "launcher/RegetHttp.h"
 #include "platform/engine/Log.h"
+#include "platform/json/Json.h"
 #include "tests/testing/TempDir.h"
 
 namespace {
@@ -66,6 +78,7 @@ constexpr const char* kPlayer = STARTSHELL_PLAYER_PATH;
 constexpr double kMiB = 1048576.0;
 constexpr int kLargerFilesFactor = 4;
 constexpr int kSampleSeconds = 5;
+constexpr double kPeakAllowanceMiB = 2;  // over idle, for a download in either mode
 
 struct Sizes {
   int bigMiB = 256;       // the one large file
@@ -87,6 +100,8 @@ Sizes ParseSizes(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--quick") {
       s = Sizes{16, 200, 8, 2};
+    } else if (a == "--smallest") {
+      s = Sizes{1, 10, 1, 1};
     } else if (a == "--big-mib") {
       s.bigMiB = PositiveArg(argc, argv, i);
     } else if (a == "--files") {
@@ -96,8 +111,9 @@ Sizes ParseSizes(int argc, char** argv) {
     } else if (a == "--trials") {
       s.trials = PositiveArg(argc, argv, i);
     } else {
-      throw std::invalid_argument("unknown option " + a +
-                                  " (bench_update [--quick] [--big-mib N] [--files N] [--file-kib N] [--trials N])");
+      throw std::invalid_argument(
+          "unknown option " + a +
+          " (bench_update [--quick | --smallest] [--big-mib N] [--files N] [--file-kib N] [--trials N])");
     }
   }
   return s;
@@ -127,13 +143,16 @@ Release BigRelease(const Sizes& s) {
   return r;
 }
 
-Release SmallRelease(int count, const Sizes& s) {
+// `count` small files; the first `changed` of them with other bytes than in
+// the release of `changed` 0, for a later release.
+Release SmallRelease(int count, const Sizes& s, int changed = 0) {
   Release r;
   r.label = std::to_string(count) + (count == 1 ? " file of " : " files of ") + std::to_string(s.smallKiB) + " KiB";
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "small_%05d.bin", i);
-    r.files[name] = Noise(static_cast<std::size_t>(s.smallKiB) * 1024, static_cast<std::uint64_t>(i) + 1);
+    const std::uint64_t seed = static_cast<std::uint64_t>(i) + 1 + (i < changed ? 1000000 : 0);
+    r.files[name] = Noise(static_cast<std::size_t>(s.smallKiB) * 1024, seed);
   }
   return r;
 }
@@ -147,13 +166,17 @@ fs::path ResumableApp(const Target& t) { return t.work / "app-resumable"; }
 fs::path Store(const Target& t) { return t.work / "store-release-1"; }
 fs::path Data(const Target& t) { return t.work / "data"; }
 
-// The app folder's settings with the resumable downloader switched on.
+// The app folder's settings with the resumable downloader switched on,
+// beside the switches the sample sets (its agreement page's address).
 void SwitchOnResumable(const fs::path& app) {
-  std::string settings = testing_support::ReadFile(app / "settings.json");
-  const std::size_t end = settings.rfind('}');
-  if (end == std::string::npos) throw std::runtime_error("BENCH: no settings in " + app.string());
-  settings.insert(end, ",\n \"switches\": {\"resumableDownloads\": true}\n");
-  testing_support::WriteFile(app / "settings.json", settings);
+  const engine::json::NodePtr settings = engine::json::Parse(testing_support::ReadFile(app / "settings.json"));
+  engine::json::NodePtr switches = settings->Find("switches");
+  if (!switches || !switches->IsObject()) {
+    switches = engine::json::MakeObject();
+    settings->Set("switches", switches);
+  }
+  switches->Set("resumableDownloads", engine::json::MakeBool(true));
+  testing_support::WriteFile(app / "settings.json", engine::json::Write(settings, true));
 }
 
 void WriteApps(const Target& t) {
@@ -167,7 +190,6 @@ void WriteApps(const Target& t) {
 struct Fetches {
   std::vector<std::string> urls;
   int files = 0;                 // the patch's files
-  std::int64_t largestBytes = 0;
 };
 
 std::string BlanksAsPercent20(std::string text) {
@@ -181,7 +203,6 @@ Fetches ListFetches(const Target& t, const Release& r) {
   f.urls = {t.baseUrl + "/qh.json", dir + "gameversion.ini", dir + "files.ini"};
   for (const auto& [name, content] : r.files) {
     f.urls.push_back(BlanksAsPercent20(dir + name));
-    f.largestBytes = std::max<std::int64_t>(f.largestBytes, static_cast<std::int64_t>(content.size()));
     ++f.files;
   }
   return f;
@@ -191,9 +212,9 @@ Fetches ListFetches(const Target& t, const Release& r) {
 // release 1's files (those its manifest lists; the store also holds files
 // of the app's own, such as its diagnostic log), so that only the patch
 // differs, however the sample's own files are built.
-void WritePatchRelease(const Target& t, const Release& r) {
+void WritePatchRelease(const Target& t, const Release& r, const fs::path& from, int verNum) {
   std::map<std::string, std::string> files = r.files;
-  const fs::path store = Store(t) / "BundleDB";
+  const fs::path store = from / "BundleDB";
   Launcher::FileMgr manifest;
   if (!manifest.InitWithString(testing_support::ReadFile(store / "files.ini"))) {
     throw std::runtime_error("BENCH: cannot read " + (store / "files.ini").string());
@@ -203,8 +224,9 @@ void WritePatchRelease(const Target& t, const Release& r) {
     const std::string name = entry->Get("NM")->AsString();
     files.emplace(name, testing_support::ReadFile(store / name));
   }
-  examples::WriteSampleCdn(t.cdn, t.baseUrl, 2, files);
+  examples::WriteSampleCdn(t.cdn, t.baseUrl, verNum, files);
 }
+void WritePatchRelease(const Target& t, const Release& r) { WritePatchRelease(t, r, Store(t), 2); }
 
 // ---- the timed processes -------------------------------------------------------------
 
@@ -296,17 +318,29 @@ ChildRun RunJob(const Target& t, const std::string& url, const std::string& name
 
 // The player on `app` with a copy of the release-1 store (a fresh store
 // when `fromStore` is false); its summary line goes to "player.out".
-ChildRun RunPlayer(const Target& t, const fs::path& app, bool fromStore, const std::vector<std::string>& flags,
-                   bool measurePeak = false) {
-  fs::remove_all(Data(t));
-  if (fromStore) fs::copy(Store(t), Data(t), fs::copy_options::recursive);
-  std::vector<std::string> argv = {kPlayer, "run", app.string(), "--data", Data(t).string(), "--no-panel"};
+// The player on `app` with the data folder `data` as it is.
+ChildRun RunPlayerOn(const Target& t, const fs::path& app, const fs::path& data, const std::vector<std::string>& flags,
+                     bool measurePeak = false) {
+  std::vector<std::string> argv = {kPlayer, "run", app.string(), "--data", data.string(), "--no-panel"};
   argv.insert(argv.end(), flags.begin(), flags.end());
   bench::ChildOptions options;
   options.outPath = (t.work / "player.out").string();
   options.errPath = (t.work / "player.err").string();
   options.measurePeak = measurePeak;
   return RunAlone(argv, options);
+}
+
+// The player on `app` with a copy of the store `from` (a fresh store when `from` is empty).
+ChildRun RunPlayerFrom(const Target& t, const fs::path& app, const fs::path& from,
+                       const std::vector<std::string>& flags, bool measurePeak = false) {
+  fs::remove_all(Data(t));
+  if (!from.empty()) fs::copy(from, Data(t), fs::copy_options::recursive);
+  return RunPlayerOn(t, app, Data(t), flags, measurePeak);
+}
+
+ChildRun RunPlayer(const Target& t, const fs::path& app, bool fromStore, const std::vector<std::string>& flags,
+                   bool measurePeak = false) {
+  return RunPlayerFrom(t, app, fromStore ? Store(t) : fs::path(), flags, measurePeak);
 }
 
 // Files the last player run verified, from the file count of its summary
@@ -321,9 +355,9 @@ int FilesVerified(const Target& t) {
 // A whole download of the patch from a copy of the release-1 store, to
 // Finished; checked: a clean exit and every file of the patch in the store.
 ChildRun Download(const Target& t, const fs::path& app, const Release& r, std::vector<std::string> flags,
-                  bool measurePeak = false) {
+                  bool measurePeak = false, const fs::path& from = {}) {
   flags.insert(flags.end(), {"--until-finished", "--seconds", "900"});
-  const ChildRun run = RunPlayer(t, app, true, flags, measurePeak);
+  const ChildRun run = RunPlayerFrom(t, app, from.empty() ? Store(t) : from, flags, measurePeak);
   if (run.exitCode != 0 || !Holds(Data(t) / "BundleDB", r.files)) {
     throw std::runtime_error("BENCH: the player did not download the patch (exit " + std::to_string(run.exitCode) +
                              "): see " + (t.work / "player.err").string());
@@ -417,6 +451,80 @@ bool CanMeasurePeaks() {
   return false;
 }
 
+// ---- a large store ------------------------------------------------------------------------
+
+// The sample's own release, served beside the large one at "<base>/small" for
+// an app of its own, so that the release-1 store stays current there.
+fs::path SmallSiteApp(const Target& t) { return t.work / "app-small-site"; }
+fs::path LargeStore(const Target& t) { return t.work / "store-large"; }
+
+// A start on a current store (the check through the version file, the
+// hand-over) from spawn to exit; checked: a clean exit that says so.
+ChildRun StartOnCurrentStore(const Target& t, const fs::path& app, const fs::path& data, bool measurePeak = false) {
+  const ChildRun run = RunPlayerOn(t, app, data, {"--fast", "--until-finished", "--seconds", "60"}, measurePeak);
+  const std::string out = testing_support::ReadFile(t.work / "player.out");
+  if (run.exitCode != 0 || out.find("store current by the version file") == std::string::npos) {
+    throw std::runtime_error("BENCH: the start on a current store did not end up to date (exit " +
+                             std::to_string(run.exitCode) + "): " + out);
+  }
+  return run;
+}
+
+// A start on a store of `more` + 8 entries beside one on the sample's store
+// (8 entries), then a patch of `changed` of the `more` small files on it
+// beside curl + md5sum of just those.
+void BenchLargeStore(const Target& t, const Sizes& s, int more) {
+  const int changed = std::max(1, s.smallFiles / 10);
+  examples::WriteSampleApp(SmallSiteApp(t), t.baseUrl + "/small/qh.json");
+  examples::WriteSampleCdn(t.cdn / "small", t.baseUrl + "/small", 1);
+  const Release large = SmallRelease(more, s);
+  WritePatchRelease(t, large);
+  Download(t, EngineApp(t), large, {"--fast"});
+  fs::remove_all(LargeStore(t));
+  fs::rename(Data(t), LargeStore(t));
+
+  const std::uintmax_t largeText = fs::file_size(LargeStore(t) / "BundleDB" / "files.ini");
+  const std::uintmax_t smallText = fs::file_size(Store(t) / "BundleDB" / "files.ini");
+  std::printf("\na start on a current store of %d entries (a %.0f KB manifest) beside one of 8 (%.1f KB), "
+              "from the %s:\n1 warm-up + %d trials, each a whole process (the version file decides; the hand-over)\n",
+              more + 8, static_cast<double>(largeText) / 1000, static_cast<double>(smallText) / 1000, t.name.c_str(),
+              s.trials);
+  std::fflush(stdout);
+  std::vector<Kind> starts = {
+      {"start, 8 entries", [&] { return StartOnCurrentStore(t, SmallSiteApp(t), Store(t)); }, {}, {}},
+      {"start, large store", [&] { return StartOnCurrentStore(t, EngineApp(t), LargeStore(t)); }, {}, {}},
+  };
+  RunTrials(starts, s.trials);
+  PrintRatio("large store / 8 entries", starts[1].Median() / starts[0].Median(), 1.2,
+             "the manifest read and parsed once per check, nothing else grows with the store");
+  if (CanMeasurePeaks()) {
+    const double smallPeak = StartOnCurrentStore(t, SmallSiteApp(t), Store(t), true).peakMiB;
+    const double largePeak = StartOnCurrentStore(t, EngineApp(t), LargeStore(t), true).peakMiB;
+    const double perEntry = (largePeak - smallPeak) * kMiB / more;
+    const double textPerEntry = static_cast<double>(largeText - smallText) / more;
+    std::printf("  peak resident (one run each): %.1f MiB with 8 entries, %.1f MiB with %d: %.0f bytes per further "
+                "entry, its text %.0f bytes\n", smallPeak, largePeak, more + 8, perEntry, textPerEntry);
+    PrintRatio("memory per entry / its text", perEntry / textPerEntry, 5.0,
+               "one parsed manifest at a time, held as a tree of the entries' values");
+  }
+
+  const Release patch = SmallRelease(changed, s, changed);
+  WritePatchRelease(t, patch, LargeStore(t), 3);
+  const Fetches f = ListFetches(t, patch);
+  WriteCurlList(t, f);
+  std::printf("\n%d of %d small files changed, a patch on a store of %d entries, from the %s:\n"
+              "%d URLs fetched (3, then the patch's %d), 1 warm-up + %d trials\n",
+              changed, more, more + 8, t.name.c_str(), static_cast<int>(f.urls.size()), f.files, s.trials);
+  std::fflush(stdout);
+  std::vector<Kind> kinds = {
+      {"baseline: curl + md5sum", [&] { return RunBaseline(t, f); }, {}, {}},
+      {"ours, engine mode", [&] { return Download(t, EngineApp(t), patch, {"--fast"}, false, LargeStore(t)); }, {}, {}},
+  };
+  RunTrials(kinds, s.trials);
+  PrintRatio("engine mode / baseline", kinds[1].Median() / kinds[0].Median(), 3.0,
+             "the store check trusts the files this run verified and hashes the others on several cores");
+}
+
 // ---- the large file ----------------------------------------------------------------------
 
 void BenchBig(const Target& t, const Sizes& s, double idleMiB) {
@@ -444,13 +552,10 @@ void BenchBig(const Target& t, const Sizes& s, double idleMiB) {
   PrintRatio("one resumable job / curl alone", kinds[4].Median() / kinds[3].Median(), 1.1,
              "the job writes through a 1 MiB buffer as the bytes arrive, as curl does");
   if (!CanMeasurePeaks()) return;
-  const double largestMiB = static_cast<double>(f.largestBytes) / kMiB;
-  char allowance[64];
-  std::snprintf(allowance, sizeof allowance, "1.1 x %.1f MiB", largestMiB);
-  PrintPeak("engine mode", Download(t, EngineApp(t), r, {"--fast"}, true).peakMiB, idleMiB, 1.1 * largestMiB,
-            allowance, "at most one file's bytes are held, and nothing more");
-  PrintPeak("resumable mode", Download(t, ResumableApp(t), r, {"--fast"}, true).peakMiB, idleMiB, 0.3, "0.3 MiB",
-            "the job streams to disk and never holds the file");
+  for (const auto& [mode, app] : {std::pair{"engine mode", EngineApp(t)}, std::pair{"resumable mode", ResumableApp(t)}}) {
+    PrintPeak(mode, Download(t, app, r, {"--fast"}, true).peakMiB, idleMiB, kPeakAllowanceMiB, "2 MiB",
+              "the body streams to disk through a bounded buffer; no mode holds the file");
+  }
 }
 
 // ---- many small files --------------------------------------------------------------------
@@ -539,6 +644,7 @@ void BenchTarget(const Target& t, const Sizes& s) {
               " %.3f ms at %d files\n", perFileFewer * 1000, fewer, perFileMore * 1000, more);
   PrintRatio("cost per file at " + std::to_string(more) + " / at " + std::to_string(fewer), perFileMore / perFileFewer,
              1.3, "each file's bookkeeping does not grow with the count");
+  BenchLargeStore(t, s, more);
 }
 
 // --job <url> <folder> <name> <bytes>: one resumable job, alone in this

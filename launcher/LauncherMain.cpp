@@ -263,6 +263,7 @@ void LauncherMain::LoadFilesStep() {
     SetTip("下载完成");
     return;
   }
+  if (!MarkStoreUpdating()) return;  // on disk before the phase's first file
   const std::string& fname = *next;
   m_CurPatchSize = serverFileMgr ? serverFileMgr->GetFileSizeFromConfig(subPath, fname) : 0;
   StopAllRoutines();
@@ -281,6 +282,7 @@ void LauncherMain::LoadPatchOKStep() {
   SetTitle("更新完成");
   SetError("");
   if (!WriteLocalManifestWithServerVersion()) return;
+  EndStoreUpdate();  // the phase's last manifest write: the marker goes once all is on disk
   ReportEvent("STEP", "UpdatePatchEnd");
   SetState(BySubDir(m_SubDirName, LoadState::Finished, LoadState::StartLauncherUpdate, LoadState::ReflectionDll));
 }

@@ -91,7 +91,9 @@ class LauncherMain : public engine::Behaviour {
   // The address of a file the loaders read: the local store's copy
   // ("file:///" + its path) when it is a regular file that the local manifest
   // lists with `ST` 0 and whose MD5 equals the listed `SI`; else the packaged
-  // copy under "BundleDB/", with a warning when a store copy was refused.
+  // copy under "BundleDB/", with a warning when a store copy was refused. A
+  // file listed so that is found otherwise is marked for download in the
+  // local manifest, and the manifest written (while a launcher runs).
   static std::string GetStoreOrPackagedUrl(const std::string& file);
   void AutoFitMobileScreenResolution();
   void FixScreenResolution(const std::any& vo);
@@ -152,6 +154,7 @@ class LauncherMain : public engine::Behaviour {
   void TakeRemoteConfig(const RemoteConfig& remote);
   void TakeGameVersion(const engine::WebRequest& request);
   static void ReadManifestOrEmpty(FileMgr& manifest, const std::string& text);
+  static void CheckManifestOrEmpty(FileMgr& manifest);
   bool UsePackagedWhenNewer();
   void AcceptServerManifest(const std::string& body);
   void ServerManifestFailed(const std::string& message);
@@ -195,6 +198,19 @@ class LauncherMain : public engine::Behaviour {
   std::string GetDllPath(const std::string& dllAbName);
   void AttachGameEntry();
 
+  // ---- the store's self-check (LauncherMainRepair.cpp) ----
+  struct StoreWatch;
+  StoreWatch& Watch();
+  // The local manifest the gate reads: the check's once it has one, else the stored one, read once while it stays the same file.
+  std::shared_ptr<FileMgr> GateManifest();
+  // The stored manifest the gate read, when the file is still the one it read (given up either way).
+  std::shared_ptr<FileMgr> TakeStoredManifest();
+  void WriteGateMarks(FileMgr& manifest);
+  // Marks the damaged files the check must fetch; false (a patch error) when the manifest cannot be written.
+  bool VerifyStoreBeforeCheck();
+  bool MarkStoreUpdating();  // false: a patch error
+  void EndStoreUpdate();
+
   // ---- instance fields, in declaration order ----
   bool USE_REGETHTTP = false;  // resumable downloads; nothing turns it on
   std::shared_ptr<RegetHttp> m_CurRegetHttp;
@@ -229,6 +245,7 @@ class LauncherMain : public engine::Behaviour {
   bool m_WinAutoSetWinSize = true;
   std::int32_t m_PatchErrorsInARow = 0;  // patch errors with no file verified in between
   float m_PatchRestartTime = 0;          // real time of the next restart once they back off; 0 none
+  std::shared_ptr<StoreWatch> m_StoreWatch;  // the store's self-check, made on first use
 
   static float TIMEOUT_CHECKER;  // stall limit of a download in seconds
 };

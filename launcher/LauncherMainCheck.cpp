@@ -168,14 +168,24 @@ engine::Routine LauncherMain::loadServerFileMgr() {
     const std::string url = GetLocalFileHost() + FileMgr::GetLocalSavePathOfFilesIni();
     engine::LogWarning("====== [开始尝试加载 本地存储目录中的files.ini] Local files.ini path First =" + url +
                        TimeText());
-    auto request = NewRequest(url);
-    co_await request->Send();
-    localFileMgr = std::make_shared<FileMgr>();
-    if (Failed(*request)) {
-      localFileMgr->InitWithString("");
-      SetError("LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:" + request->Error());
+    // The file the gate has read for the loading screen is not read again.
+    localFileMgr = TakeStoredManifest();
+    bool read = localFileMgr != nullptr;
+    if (read) {
+      CheckManifestOrEmpty(*localFileMgr);
     } else {
-      ReadManifestOrEmpty(*localFileMgr, request->Text());
+      auto request = NewRequest(url);
+      co_await request->Send();
+      localFileMgr = std::make_shared<FileMgr>();
+      if (Failed(*request)) {
+        localFileMgr->InitWithString("");
+        SetError("LoadLocalFilesIni [加载 本地存储目录中的files.ini 失败!] Error:" + request->Error());
+      } else {
+        ReadManifestOrEmpty(*localFileMgr, request->Text());
+        read = true;
+      }
+    }
+    if (read) {
       engine::Log("====== [读取 本地存储目录中的files.ini 成功]. LoadLocal FilesIni Infor Finished.  m_SubDirName=" +
                   S + TimeText());
     }
@@ -196,9 +206,12 @@ engine::Routine LauncherMain::loadServerFileMgr() {
     }
   }
   if (!UsePackagedWhenNewer()) co_return;
+  if (!VerifyStoreBeforeCheck()) co_return;
   const std::int32_t localVer = localFileMgr->GetVerNum();
+  // A local manifest with a file marked for download (one found damaged) is never current.
   if (S == "AssetsBundles" && !engine::Application::InEditor() && m_ServerResVersion >= 1 &&
-      m_ServerLauncherVersion >= 1 && localVer >= m_ServerResVersion && S_LAUNCHER_VER >= m_ServerLauncherVersion) {
+      m_ServerLauncherVersion >= 1 && localVer >= m_ServerResVersion && S_LAUNCHER_VER >= m_ServerLauncherVersion &&
+      !localFileMgr->IsNeedDownloadPatch()) {
     engine::Log("\n ================== [ 使用version.ini对比通过! 跳过files.ini对比更新流程 ] ================== ");
     engine::Log(" == localVerNum[" + Number(localVer) + "] ServerResVersion[" + Number(m_ServerResVersion) +
                 "] == local_launcher_ver[" + Number(S_LAUNCHER_VER) + "] Server_launcher_ver[" +
@@ -229,15 +242,17 @@ engine::Routine LauncherMain::loadServerFileMgr() {
 // Parses and checks one manifest; a text that does not parse or is malformed
 // leaves the empty manifest, with the reason logged.
 void LauncherMain::ReadManifestOrEmpty(FileMgr& manifest, const std::string& text) {
-  if (manifest.InitWithString(text)) {
-    try {
-      CheckManifest(manifest);
-      return;
-    } catch (const engine::FormatError& e) {
-      engine::LogError(e.what());
-    }
-  }
+  if (manifest.InitWithString(text)) return CheckManifestOrEmpty(manifest);
   manifest.InitWithString("");
+}
+
+void LauncherMain::CheckManifestOrEmpty(FileMgr& manifest) {
+  try {
+    CheckManifest(manifest);
+  } catch (const engine::FormatError& e) {
+    engine::LogError(e.what());
+    manifest.InitWithString("");
+  }
 }
 
 // Step 4 of the manifests: a newer packaged manifest replaces the local one
@@ -362,7 +377,7 @@ void LauncherMain::DecideUpdate() {
   if (m_VersionText) m_VersionText->text = "S(" + Number(server) + ") -> C(" + Number(local) + ")";
   engine::Log("======>>>> Local File Version[" + Number(local) + "]  Server File Version [" + Number(server) +
               "] time:" + engine::FormatNumber(engine::Time::RealSecondsSinceStart()));
-  if (StoreIsCurrent(server, local)) return;
+  if (!localFileMgr->IsNeedDownloadPatch() && StoreIsCurrent(server, local)) return;
   if (!CountChanges()) return;
   engine::Log("更新资源 m_TotalPatchCount=" + Number(m_TotalPatchCount) + " m_TotalBytes=" + GetSizeString(m_TotalBytes));
   m_CurPatchCount = m_CurBytes = m_PreBytes = 0;

@@ -4,6 +4,7 @@
 
 #include "launcher/FileMgr.h"
 #include "launcher/LauncherMain.h"
+#include "launcher/StoreRepair.h"
 
 namespace player {
 namespace {
@@ -32,6 +33,11 @@ void LaunchWatch::Note(const std::string& message, engine::LogType type) {
   } else if (message.starts_with(kVerified)) {
     const std::string path = Launcher::FileMgr::GetLocalSavePath() + message.substr(kVerified.size());
     verified_[path] = IdentityOf(path).value_or(FileIdentity{});
+    if (const auto damaged = damaged_.find(message.substr(kVerified.size() + 1)); damaged != damaged_.end()) {
+      damaged->second = true;
+    }
+  } else if (const std::optional<std::string> name = Launcher::repair::MarkedName(message)) {
+    damaged_[*name] = false;
   } else if (message.find(kVersionShortcut) != std::string::npos) {
     report_.versionShortcut = shortcutTaken_ = true;
   } else if (message.starts_with(kConfigRead) || message.starts_with(kServerManifestRead)) {
@@ -96,6 +102,10 @@ RunReport LaunchWatch::Report() const {
   report.files = static_cast<int>(verified_.size());
   for (const auto& [path, file] : verified_) report.bytes += file.bytes;
   if (!skipped_) report.lastError = lastError_;
+  for (const auto& [name, repaired] : damaged_) {
+    report.damaged.push_back(name);
+    if (repaired) ++report.repaired;
+  }
   return report;
 }
 

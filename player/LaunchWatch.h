@@ -1,7 +1,7 @@
 // LaunchWatch: follows one launch through the launcher's own log lines — its
 // state changes ("state: A -> B"), the files it verified ("Loaded File ..."),
-// the version-file shortcut, the failed checks in a row and the skip after
-// their limit, and the hand-over's result — and through what it shows after
+// the version-file shortcut, the store files found damaged, the failed
+// checks in a row and the skip after their limit, and the hand-over's result — and through what it shows after
 // each frame (the forced store update), for the run's report.
 #pragma once
 
@@ -38,6 +38,7 @@ class LaunchWatch {
 
   RunReport report_;
   VerifiedFiles verified_;  // store path → the file when it was verified, each file once
+  std::map<std::string, bool> damaged_;  // store files found damaged → verified again since
   int failedInARow_ = 0;
   std::string lastError_;
   bool skipped_ = false;         // the retries ran out

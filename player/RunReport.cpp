@@ -13,6 +13,7 @@ std::string VerdictWords(const RunReport& r, Verdict verdict) {
   switch (verdict) {
     case Verdict::UpToDate: return "up to date";
     case Verdict::Updated: return "updated";
+    case Verdict::Repaired: return "repaired";
     case Verdict::UpdateSkipped: return "update skipped after " + std::to_string(r.failedChecks) + " failed checks";
     case Verdict::StoreUpdateForced: return "store update forced";
     case Verdict::TimedOut: return "timed out in state " + r.state;
@@ -46,6 +47,20 @@ std::string StoreWords(const StoreCheck& store) {
   return text;
 }
 
+// The store files found damaged, and whether this run fetched them again.
+std::string DamageWords(const RunReport& r) {
+  const std::size_t count = r.damaged.size();
+  std::string text = std::to_string(count) + (count == 1 ? " store file" : " store files") + " found damaged";
+  if (r.repaired == count) {
+    text += " and fetched again: ";
+  } else {
+    text += ", " + std::to_string(count - r.repaired) + " marked for download at the next start: ";
+  }
+  for (std::size_t i = 0; i < count && i < kMismatchesNamed; ++i) text += (i > 0 ? ", " : "") + r.damaged[i];
+  if (count > kMismatchesNamed) text += ", ...";
+  return text;
+}
+
 // "; 2 errors logged", or nothing when none was.
 std::string ErrorWords(int errors) {
   if (errors <= 0) return "";
@@ -68,6 +83,7 @@ int ExitCode(Verdict verdict) {
   switch (verdict) {
     case Verdict::UpToDate:
     case Verdict::Updated:
+    case Verdict::Repaired:
     case Verdict::NoLauncher: return 0;
     case Verdict::UpdateSkipped: return 3;
     case Verdict::StoreUpdateForced: return 4;
@@ -89,6 +105,8 @@ Verdict RunReport::GetVerdict() const {
   if (check == CheckResult::SkippedBySwitch) return Verdict::CheckSkipped;
   if (store && !store->Matches()) return Verdict::StoreMismatch;
   if (!entryAttached) return Verdict::EntryNotAttached;
+  // Damaged files: repaired only when each was fetched again and the store then matched.
+  if (!damaged.empty()) return repaired == damaged.size() && store ? Verdict::Repaired : Verdict::StoreMismatch;
   return check == CheckResult::Updated ? Verdict::Updated : Verdict::UpToDate;
 }
 
@@ -117,6 +135,7 @@ std::string RunReport::Summary() const {
   if ((verdict == Verdict::UpdateSkipped || verdict == Verdict::TimedOut) && !lastError.empty()) {
     text += "; last error: " + lastError;
   }
+  if (!damaged.empty()) text += "; " + DamageWords(*this);
   if (store) text += "; " + StoreWords(*store);
   if (handOverStarted) text += entryAttached ? "; game entry attached" : "; game entry not attached";
   text += ErrorWords(errors);

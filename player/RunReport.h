@@ -4,12 +4,14 @@
 //   verdict             exit code
 //   up to date          0   the version file or the server's manifest showed the store current
 //   updated             0   the download phase ended; the store matches the server's manifest
+//   repaired            0   store files found damaged were fetched again; the store matches the server's manifest
 //   player failure      1   (main: the app folder cannot be used, ...)
 //   usage error         2   (main)
 //   update skipped      3   the check gave up after its retries and the game started on what it had
 //   store update forced 4   the server's launcher version is above the shell's
 //   timed out           5   the clock limit came before the hand-over, in a named state
-//   store mismatch      6   a file of the server's manifest is missing from the store or differs
+//   store mismatch      6   a file of the server's manifest is missing from the store or differs, or a
+//                           store file found damaged was not fetched again in this run
 //   entry not attached  7   the hand-over ran, but the game module's entry component was not attached
 //   quit                8   the app quit before the hand-over (the desktop updater start, the quit dialog)
 //   check skipped       9   the scene's SKIP_UPDATA skipped the check
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/StoreCheck.h"
 
@@ -43,6 +46,7 @@ enum class CheckResult {
 enum class Verdict {
   UpToDate,
   Updated,
+  Repaired,
   UpdateSkipped,
   StoreUpdateForced,
   TimedOut,
@@ -53,7 +57,7 @@ enum class Verdict {
   NoLauncher,
 };
 
-// 0 for UpToDate, Updated and NoLauncher; every other verdict has a code of its own (above).
+// 0 for UpToDate, Updated, Repaired and NoLauncher; every other verdict has a code of its own (above).
 int ExitCode(Verdict verdict);
 
 struct RunReport {
@@ -73,6 +77,8 @@ struct RunReport {
   bool entryAttached = false;     // the game module's entry component was attached
   std::optional<StoreCheck> store;  // the store against the server's manifest, checked at the end of a run
   int errors = 0;                 // error and exception lines logged
+  std::vector<std::string> damaged;  // store files found damaged (listed as verified, missing or other) in this run
+  std::size_t repaired = 0;       // how many of them were verified again afterwards
 
   Verdict GetVerdict() const;
   int ExitCode() const { return player::ExitCode(GetVerdict()); }

@@ -5,25 +5,27 @@
 #include <filesystem>
 
 #include "launcher/FileMgr.h"
-#include "platform/crypto/Md5.h"
+#include "launcher/StoreRepair.h"
 #include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
 
 namespace player {
 namespace {
 
-// Why the file of `entry` in `store` does not match; "" when it does.
-std::string Mismatch(const engine::json::Node& entry, const std::string& store, const VerifiedFiles& verified) {
-  const std::string& name = entry.Get("NM")->AsString();
-  const std::string& sign = entry.Get("SI")->AsString();
-  const std::string path = Launcher::FileMgr::PathInStore(store, "/", name);
+// One listed file: where it lies and what it must hold; `why` it does not.
+struct Listed {
+  std::string name, path, sign, why;
+};
+
+// Why the file does not match; "" when it does. Safe to run for several files at once.
+std::string Mismatch(const Listed& file, const VerifiedFiles& verified) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  if (!std::filesystem::exists(status)) return name + " (missing)";
-  if (!std::filesystem::is_regular_file(status)) return name + " (not a regular file)";
-  const auto seen = verified.find(path);
-  if (seen != verified.end() && IdentityOf(path) == seen->second) return {};  // hashed on its way in
-  if (engine::crypto::Md5HexOfFile(path) != sign) return name + " (differs)";
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file.path, error);
+  if (!std::filesystem::exists(status)) return file.name + " (missing)";
+  if (!std::filesystem::is_regular_file(status)) return file.name + " (not a regular file)";
+  const auto seen = verified.find(file.path);
+  if (seen != verified.end() && IdentityOf(file.path) == seen->second) return {};  // hashed on its way in
+  if (Launcher::repair::Md5OfFile(file.path) != file.sign) return file.name + " (differs)";
   return {};
 }
 
@@ -39,17 +41,25 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 
 StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store, const VerifiedFiles& verified) {
   StoreCheck check;
+  std::vector<Listed> files;
   for (const engine::json::NodePtr& entry : server.Entries()) {
     if (engine::json::IsNull(entry)) continue;
-    std::string why;
     try {
       if (entry->Get("NM")->IsNull()) continue;
-      why = Mismatch(*entry, store, verified);
+      Listed file{entry->Get("NM")->AsString(), "", entry->Get("SI")->AsString(), ""};
+      file.path = Launcher::FileMgr::PathInStore(store, "/", file.name);
+      files.push_back(std::move(file));
     } catch (const engine::Error& e) {
-      why = "entry " + std::to_string(check.entries + 1) + " (" + e.what() + ")";
+      files.push_back({"", "", "", "entry " + std::to_string(files.size() + 1) + " (" + e.what() + ")"});
     }
+  }
+  // The files are looked at, and those not verified in this run hashed, on several threads.
+  Launcher::repair::ForEachInParallel(files.size(), [&](std::size_t i) {
+    if (files[i].why.empty()) files[i].why = Mismatch(files[i], verified);
+  });
+  for (const Listed& file : files) {
     ++check.entries;
-    if (!why.empty()) check.mismatches.push_back(why);
+    if (!file.why.empty()) check.mismatches.push_back(file.why);
   }
   return check;
 }

@@ -33,8 +33,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 using VerifiedFiles = std::map<std::string, FileIdentity>;
 
 // Compares every listed file of `store` (a folder path) with the entry's
-// sign: by its MD5, unless the launcher verified it in this run and it is
-// still the very file it was then (same inode, size and time of change).
+// sign: by its MD5 (the files hashed together, on several threads when there
+// are many), unless the launcher verified it in this run and it is still the
+// very file it was then (same inode, size and time of change).
 // Holes and entries whose name is null are skipped; an entry that cannot be
 // read or names a place outside the store is a mismatch.
 StoreCheck CheckStore(const Launcher::FileMgr& server, const std::string& store, const VerifiedFiles& verified = {});

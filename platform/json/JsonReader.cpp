@@ -7,7 +7,11 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
@@ -108,6 +112,167 @@ NodePtr Convert(const Json::Value& value) {
   return MakeNull();
 }
 
+// The common form read straight into our tree, about four times as fast as
+// the full reader and without its copy of the whole tree: double-quoted
+// strings without escapes or control characters, integers of at most 18
+// digits without a leading zero, true, false, null, and objects with no key
+// twice, nested at most kMaxDepth deep. For any other text Read gives
+// nothing and the full reader decides, with its tree and its messages; for a
+// text it reads, the tree is the one the full reader would give (members in
+// document order, containers exactly as long as they are). Integers from 0
+// to 255 are shared nodes within one text: scalar nodes never change.
+class FastReader {
+ public:
+  explicit FastReader(std::string_view text) : text_(text) {}
+
+  NodePtr Read() {
+    SkipBlanks();
+    NodePtr root = Value(0);
+    SkipBlanks();
+    return root && at_ == text_.size() ? root : nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kMaxDepth = 200;
+
+  bool More() const { return at_ < text_.size(); }
+  char Peek() const { return text_[at_]; }
+  void SkipBlanks() {
+    while (More() && (Peek() == ' ' || Peek() == '\n' || Peek() == '\r' || Peek() == '\t')) ++at_;
+  }
+  bool Take(char c) {
+    if (!More() || Peek() != c) return false;
+    ++at_;
+    return true;
+  }
+
+  NodePtr Value(std::size_t depth) {
+    if (!More()) return nullptr;
+    switch (Peek()) {
+      case '{': return depth < kMaxDepth ? ObjectValue(depth) : nullptr;
+      case '[': return depth < kMaxDepth ? ArrayValue(depth) : nullptr;
+      case '"': {
+        std::string_view text;
+        return String(text) ? MakeString(std::string(text)) : nullptr;
+      }
+      case 't': return Word("true") ? MakeBool(true) : nullptr;
+      case 'f': return Word("false") ? MakeBool(false) : nullptr;
+      case 'n': return Word("null") ? MakeNull() : nullptr;
+      default: return Integer();
+    }
+  }
+
+  bool Word(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  // At a '"': the string's bytes, when it needs no decoding.
+  bool String(std::string_view& out) {
+    const std::size_t start = ++at_;
+    for (; More(); ++at_) {
+      const auto c = static_cast<unsigned char>(Peek());
+      if (c == '"') {
+        out = text_.substr(start, at_++ - start);
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+    }
+    return false;
+  }
+
+  NodePtr Integer() {
+    const bool negative = Take('-');
+    const std::size_t digits = at_;
+    std::int64_t value = 0;
+    while (More() && Peek() >= '0' && Peek() <= '9') {
+      if (at_ - digits == 18) return nullptr;  // a 19th digit might not fit
+      value = value * 10 + (text_[at_++] - '0');
+    }
+    const std::size_t count = at_ - digits;
+    if (count == 0 || (text_[digits] == '0' && (count > 1 || negative))) return nullptr;
+    if (More() && (Peek() == '.' || Peek() == 'e' || Peek() == 'E')) return nullptr;
+    if (negative) return MakeInt(-value);
+    if (value > 255) return MakeInt(value);
+    NodePtr& shared = small_[static_cast<std::size_t>(value)];
+    if (!shared) shared = MakeInt(value);
+    return shared;
+  }
+
+  NodePtr ArrayValue(std::size_t depth) {
+    ++at_;
+    if (scratchItems_.size() <= depth) scratchItems_.resize(depth + 1);
+    SkipBlanks();
+    if (!Take(']')) {
+      for (;;) {
+        SkipBlanks();
+        NodePtr item = Value(depth + 1);
+        if (!item) return nullptr;
+        scratchItems_[depth].push_back(std::move(item));
+        SkipBlanks();
+        if (Take(']')) break;
+        if (!Take(',')) return nullptr;
+      }
+    }
+    std::vector<NodePtr>& scratch = scratchItems_[depth];
+    Node::Array items(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+    scratch.clear();
+    return std::make_shared<Node>(Node::Value(std::move(items)));
+  }
+
+  NodePtr ObjectValue(std::size_t depth) {
+    ++at_;
+    if (scratchMembers_.size() <= depth) scratchMembers_.resize(depth + 1);
+    SkipBlanks();
+    if (!Take('}')) {
+      for (;;) {
+        SkipBlanks();
+        std::string_view key;
+        if (!More() || Peek() != '"' || !String(key)) return nullptr;
+        SkipBlanks();
+        if (!Take(':')) return nullptr;
+        SkipBlanks();
+        NodePtr value = Value(depth + 1);
+        if (!value) return nullptr;
+        scratchMembers_[depth].emplace_back(key, std::move(value));
+        SkipBlanks();
+        if (Take('}')) break;
+        if (!Take(',')) return nullptr;
+      }
+    }
+    std::vector<std::pair<std::string_view, NodePtr>>& scratch = scratchMembers_[depth];
+    if (RepeatsAKey(scratch)) return nullptr;
+    Node::Object members;
+    members.reserve(scratch.size());
+    for (auto& [key, value] : scratch) members.emplace_back(std::string(key), std::move(value));
+    scratch.clear();
+    return std::make_shared<Node>(Node::Value(std::move(members)));
+  }
+
+  static bool RepeatsAKey(const std::vector<std::pair<std::string_view, NodePtr>>& members) {
+    if (members.size() <= 8) {
+      for (std::size_t i = 1; i < members.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+          if (members[i].first == members[j].first) return true;
+        }
+      }
+      return false;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(members.size());
+    for (const auto& member : members) keys.push_back(member.first);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::vector<std::vector<NodePtr>> scratchItems_;  // per depth: the items of the array being read
+  std::vector<std::vector<std::pair<std::string_view, NodePtr>>> scratchMembers_;  // likewise for objects
+  NodePtr small_[256];
+};
+
 std::unique_ptr<Json::CharReader> MakeReader() {
   Json::CharReaderBuilder builder;
   builder["allowSingleQuotes"] = true;
@@ -124,6 +289,7 @@ NodePtr Parse(std::string_view text) {
     requoted = DoubleQuoted(text);
     text = requoted;
   }
+  if (NodePtr fast = FastReader(text).Read()) return fast;
   const auto reader = MakeReader();
   Json::Value root;
   std::string errors;

@@ -128,12 +128,12 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
  protected:
   void SetUp() override {
     if (GetParam().resumable) {
-      // The sample settings with the resumable download switch on.
+      // The sample settings with the resumable download switch on, beside the sample's own switches.
       const fs::path settings = site_.AppFolder() / "settings.json";
       const auto tree = engine::json::Parse(testing_support::ReadFile(settings));
-      const auto switches = engine::json::MakeObject();
+      auto switches = tree->Find("switches");
+      if (!switches || !switches->IsObject()) tree->Set("switches", switches = engine::json::MakeObject());
       switches->Set("resumableDownloads", engine::json::MakeBool(true));
-      tree->Set("switches", switches);
       testing_support::WriteFile(settings, engine::json::Write(tree, true));
     }
     Publish();
@@ -208,6 +208,7 @@ class CrashSafetyTest : public ::testing::TestWithParam<CrashMode> {
       if (!entry.is_regular_file()) continue;
       const std::string name = fs::relative(entry.path(), store).generic_string();
       if (name == "files.ini" || name.ends_with(".tmp") || name.ends_with(".download")) continue;
+      if (name == "files.ini.updating") continue;  // the marker of an update under way
       if (name == "kq_demo.log" || name.starts_with("SaveData/")) continue;  // the app's diagnostic log and records
       const auto versions = published_.find(name);
       if (versions == published_.end()) {
@@ -284,6 +285,68 @@ TEST_P(CrashSafetyTest, KillsNeverLeaveAHalfWrittenFileAndTheLastRunFinishesTheR
     EXPECT_EQ(recorded->Get("SI")->AsString(), entry->Get("SI")->AsString()) << name;
   }
   EXPECT_EQ(StoreProblems(), std::vector<std::string>{});
+}
+
+// A power cut during an update can leave files that the manifest already
+// lists as verified without their bytes. Each round publishes a release,
+// kills the player at a random moment once its update has begun, then,
+// when the update's marker is there, empties one file the local manifest
+// lists as verified (what a power cut leaves); one start then leaves a store
+// that matches the release. The seed is fixed unless STARTSHELL_CRASH_SEED
+// gives one; the outcome is asserted whatever moment the kill hits.
+TEST_P(CrashSafetyTest, AKilledUpdateWithLostFilesIsRepairedByOneStart) {
+  unsigned seed = 20270101;
+  if (const char* fixed = std::getenv("STARTSHELL_CRASH_SEED")) {
+    seed = static_cast<unsigned>(std::strtoul(fixed, nullptr, 10));
+  }
+  std::printf("crash safety seed %u (STARTSHELL_CRASH_SEED)\n", seed);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> delay(0.0, 0.05);  // after the update's marker appeared
+  constexpr int kRounds = 4;
+  int damaged = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int run = 2 * round;
+    {
+      Child child = Start(run);
+      const auto end = After(kLastRunSeconds);  // until the update's marker appears, or the run ends
+      while (!fs::exists(site_.Store() / "files.ini.updating") && !child.WaitFor(0) && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      child.WaitFor(delay(random));
+      child.Kill();
+    }
+    std::string lost;
+    FileMgr local;
+    if (fs::exists(site_.Store() / "files.ini.updating") && fs::exists(site_.Store() / "files.ini") &&
+        local.InitWithString(testing_support::ReadFile(site_.Store() / "files.ini"))) {
+      std::vector<std::string> verified;
+      for (const auto& entry : local.Entries()) {
+        const std::string name = entry->Get("NM")->AsString();
+        if (entry->Get("ST")->AsInt() == 0 && fs::is_regular_file(site_.Store() / name)) verified.push_back(name);
+      }
+      if (!verified.empty()) {
+        lost = verified[std::uniform_int_distribution<std::size_t>(0, verified.size() - 1)(random)];
+        testing_support::WriteFile(site_.Store() / lost, "");
+        ++damaged;
+      }
+    }
+    Child last = Start(run + 1);
+    const std::optional<int> status = last.WaitFor(kLastRunSeconds);
+    const std::string log = testing_support::ReadFile(LogOf(run + 1));
+    const std::string where = "round " + std::to_string(round) + (lost.empty() ? "" : ", " + lost + " emptied") +
+                              ", seed " + std::to_string(seed) + "\n" + log;
+    ASSERT_TRUE(status) << where;
+    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ", " << where;
+    FileMgr server;
+    ASSERT_TRUE(server.InitWithString(testing_support::ReadFile(Release() / "files.ini")));
+    for (const auto& entry : server.Entries()) {
+      const std::string name = entry->Get("NM")->AsString();
+      EXPECT_EQ(Md5(site_.Store() / name), entry->Get("SI")->AsString()) << name << ", " << where;
+    }
+    EXPECT_FALSE(fs::exists(site_.Store() / "files.ini.updating")) << where;
+    Publish();
+  }
+  std::printf("%d of %d rounds lost a verified file\n", damaged, kRounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(DownloadModes, CrashSafetyTest,

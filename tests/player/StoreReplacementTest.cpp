@@ -35,7 +35,9 @@ void PrintTo(const ReplacementRow& row, std::ostream* os) { *os << row.name; }
 std::set<std::string> FilesUnder(const fs::path& folder) {
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).generic_string());
+    const std::string name = fs::relative(entry.path(), folder).generic_string();
+    if (name == "files.ini.updating") continue;  // the update's marker, gone once its sync is done
+    if (entry.is_regular_file()) files.insert(name);
   }
   return files;
 }

@@ -53,6 +53,38 @@ TEST(JsonParse, KeepsIntegersPastThirtyTwoBitsAndStringsWithNul) {
   EXPECT_EQ(root->Get("n")->AsString(), std::string("a\0b", 3));
 }
 
+// Texts in the manifest's plain form are read straight into the tree, and
+// their near misses by the full reader: both must give the same tree, in
+// document order, as the written form shows.
+TEST(JsonParse, ThePlainFormAndItsNearMissesReadAlike) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {R"({"Size":2048,"VerNum":7,"Files":[{"NM":"a.bin","SD":"/","SI":"00ff","ST":0,"SZ":1024},null]})",
+       R"({"Size":2048,"VerNum":7,"Files":[{"NM":"a.bin","SD":"/","SI":"00ff","ST":0,"SZ":1024},null]})"},
+      {" \n\t{ \"b\" : [ ] , \"a\" : { } , \"t\":true,\"f\":false } \r\n", R"({"b":[],"a":{},"t":true,"f":false})"},
+      {R"([-12,0,255,256,999999999999999999])", R"([-12,0,255,256,999999999999999999])"},
+      {R"("x")", R"("x")"},
+      {R"({"z":1,"a":2,"m":3,"b":4,"y":5,"c":6,"x":7,"d":8,"w":9})", R"({"z":1,"a":2,"m":3,"b":4,"y":5,"c":6,"x":7,"d":8,"w":9})"},
+      // near misses, read by the full reader
+      {R"({"a":"x\"y","b":"\u00e9"})", "{\"a\":\"x\\\"y\",\"b\":\"\u00e9\"}"},
+      {R"([2.5,1e3,-0,9223372036854775807])", R"([2.5,1000.0,0,9223372036854775807])"},
+      {R"({"a":1,"a":2})", R"({"a":2})"},
+      {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"a":10})", R"({"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"a":10})"},
+      {"{\"a\":1 // a comment\n}", R"({"a":1})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(Parse(c.text)), c.written) << c.text;
+  // Deep nesting past the plain reader's depth reads whole too.
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  EXPECT_EQ(Write(Parse(deep)), deep);
+  // Small integers may share a node; a text's values never change for it.
+  const NodePtr two = Parse(R"([{"ST":0},{"ST":0}])");
+  two->At(0)->Set("ST", MakeInt(1));
+  EXPECT_EQ(two->At(1)->Get("ST")->AsInt(), 0);
+}
+
 TEST(JsonNode, IntegerReadingRule) {
   struct Case {
     const char* json;
