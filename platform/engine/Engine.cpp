@@ -382,7 +382,7 @@ void Engine::DestroyLater(Component& component, float delaySeconds) {
 
 namespace {
 
-constexpr std::size_t kDestroyAhead = 8;  // entries to prefetch ahead in the destroy pass
+constexpr std::size_t kDestroyAhead = 4;  // entries between the prefetch steps of the destroy pass
 
 }  // namespace
 
@@ -392,25 +392,28 @@ void Engine::PrefetchSlot(const std::vector<Object::TableSlot>& slots, const Pen
   if (slot < slots.size()) __builtin_prefetch(&slots[slot]);
 }
 
-void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, bool near) {
-  if (d.object.Id() != 0) {
-    const auto* o = static_cast<SceneObject*>(Object::LookupIn(slots, d.object.Id()));
-    if (!o) return;
-    if (!near) {
-      __builtin_prefetch(o);
-      __builtin_prefetch(&o->components_);  // further in
-    } else if (!o->components_.empty()) {
-      __builtin_prefetch(o->components_.data());
+void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, int step) {
+  // An object's list of components lies further in than its first line.
+  const auto ask = [step](const SceneObject& o, int first) {
+    if (step == first) {
+      __builtin_prefetch(&o);
+      __builtin_prefetch(&o.components_);
+    } else if (step == first + 1 && !o.components_.empty()) {
+      __builtin_prefetch(o.components_.data());
+    } else if (step == first + 2) {
+      for (std::size_t i = 0; i < o.components_.size() && i < 4; ++i) __builtin_prefetch(o.components_[i].get());
     }
+  };
+  if (d.object.Id() != 0) {
+    if (const auto* o = static_cast<SceneObject*>(Object::LookupIn(slots, d.object.Id()))) ask(*o, 0);
     return;
   }
   const auto* c = static_cast<Component*>(Object::LookupIn(slots, d.component.Id()));
   if (!c) return;
-  if (!near) {
+  if (step == 0) {
     __builtin_prefetch(c);
-  } else if (const SceneObject* o = c->owner_) {
-    __builtin_prefetch(o);
-    __builtin_prefetch(&o->components_);  // further in: the list the component leaves
+  } else if (c->owner_) {
+    ask(*c->owner_, 1);  // its object, whose list the component leaves
   }
 }
 
@@ -438,12 +441,14 @@ void Engine::RunDestroyNow() {
     }
     const std::vector<Object::TableSlot>& slots = Object::Slots();
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      // What the entries ahead will reach lies apart in memory: their slots
-      // in the object table first, then the targets, then what those lead
-      // to (a component's object, an object's list of components).
-      if (i + 2 * kDestroyAhead < batch.size()) PrefetchSlot(slots, batch[i + 2 * kDestroyAhead]);
-      if (i + kDestroyAhead < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead], false);
-      if (i + kDestroyAhead / 2 < batch.size()) PrefetchTarget(slots, batch[i + kDestroyAhead / 2], true);
+      // What the entries ahead will reach lies apart in memory: ask for it
+      // early, the farthest entry's slot, nearer ones' targets and then
+      // what those lead to (each step reads what the one before fetched).
+      if (i + 4 * kDestroyAhead < batch.size()) PrefetchSlot(slots, batch[i + 4 * kDestroyAhead]);
+      for (int step = 0; step < 3; ++step) {
+        const std::size_t ahead = i + kDestroyAhead * static_cast<std::size_t>(3 - step);
+        if (ahead < batch.size()) PrefetchTarget(slots, batch[ahead], step);
+      }
       const PendingDestroy& d = batch[i];
       if (SceneObject* o = d.object.Get()) DestroyObject(*o);
       if (Component* c = d.component.Get()) DestroyComponent(*c);
