@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 void OpenPage(const char* key) {
   const std::optional<std::string> site = engine::Application::Switch("agreementSite");
   if (!site || site->empty()) {
-    engine::LogError("Agreement: no page address: the run setting \"agreementSite\" is not set");
+    engine::LogError(engine::ErrorText("BRIDGE", "Agreement", "no page address: the run setting \"agreementSite\" is not set"));
     return;
   }
   engine::Application::OpenUrl(*site + "/#/pages/agreement/agreement?key=" + key);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/settings/SettingsStore.h"
@@ -25,8 +26,8 @@ std::int32_t ParseConsent(const std::string& value) {
       !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (!onlyDigits || ec != std::errc() || stop != text.data() + text.size()) {
-    throw engine::FormatError("AgreementPopup: the consent value \"" + value +
-                              "\" is not a decimal integer within 32 bits");
+    throw engine::FormatError(engine::ErrorText("BRIDGE", "AgreementPopup", "the consent value \"" + value +
+                                                    "\" is not a decimal integer within 32 bits"));
   }
   return parsed;
 }
@@ -46,7 +47,8 @@ void AgreementPopup::HidePanel() {
   if (engine::SceneObject* panel = agreementPanel.Get()) {
     panel->Activate(false);
   } else {
-    engine::LogError("AgreementPopup on " + engine::SceneObject::Describe(&Owner()) + ": agreementPanel is not set");
+    engine::LogError(engine::ErrorText("BRIDGE", engine::SceneObject::Describe(&Owner()),
+                                       "AgreementPopup: agreementPanel is not set"));
   }
 }
 
@@ -54,8 +56,8 @@ void AgreementPopup::FirstFrame() {
   if (engine::Application::GetPlatform() == engine::Platform::Android) return HidePanel();
   if (engine::SettingsStore::HasKey(kUserAgreed) && !engine::Application::InEditor()) return HidePanel();
   if (!agreementPanel || !agreeButton || !declineButton) {
-    engine::LogError("AgreementPopup on " + engine::SceneObject::Describe(&Owner()) +
-                     ": agreementPanel, agreeButton and declineButton must all be set");
+    engine::LogError(engine::ErrorText("BRIDGE", engine::SceneObject::Describe(&Owner()),
+                                       "AgreementPopup: agreementPanel, agreeButton and declineButton must all be set"));
     return;
   }
   agreementPanel->Activate(true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/assets/Template.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -17,8 +18,9 @@ void ScrollRectPage::Init(int nodeCount, int onePageCount, const engine::Callbac
   nodeCount_ = nodeCount;
   onCreatePageNodes = fill;
   if (onePageCount < 1) {
-    engine::LogError("KIT: [" + engine::SceneObject::Describe(&Owner()) + "] ScrollRectPage.Init: " +
-                     std::to_string(onePageCount) + " items a page, at least 1 expected; showing no items");
+    engine::LogError(engine::ErrorText("KIT", engine::SceneObject::Describe(&Owner()),
+                                       "ScrollRectPage.Init: " + std::to_string(onePageCount) +
+                                           " items a page, at least 1 expected; showing no items"));
     pageCount_ = 0;
   } else {
     pageCount_ = static_cast<int>(std::ceil(static_cast<float>(nodeCount) / static_cast<float>(onePageCount)));

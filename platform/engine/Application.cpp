@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 
 extern char** environ;
@@ -108,7 +109,7 @@ bool Application::StartProcess(const ProcessStart& start) {
   const int rc = posix_spawn(&pid, start.file.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    LogError("APP: [" + start.file + "] cannot start process: " + std::strerror(rc));
+    LogError(ErrorText("APP", start.file, std::string("cannot start process: ") + std::strerror(rc)));
     return false;
   }
   Log("APP: started process " + start.file + " (pid " + std::to_string(pid) + ")");

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Hooks.h"
 #include "platform/engine/Input.h"
@@ -111,7 +112,7 @@ int Engine::JoinPass(std::string_view pass, std::function<void()> work) {
       return nextPassHook_++;
     }
   }
-  throw ArgumentError("ENGINE: no frame pass named \"" + std::string(pass) + "\"");
+  throw ArgumentError(ErrorText("ENGINE", pass, "is not a frame pass"));
 }
 
 void Engine::LeavePass(int id) {
@@ -236,8 +237,8 @@ void Engine::RunBehaviourPass(BehaviourList& list, const char* name) {
 RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
   if (!routine) return 0;
   if (!owner.Owner().IsActiveInTree() || owner.destroyed_) {
-    LogError("ENGINE: a routine cannot start on " + owner.TypeName() + " at " +
-             SceneObject::Describe(&owner.Owner()) + ": its object is inactive");
+    LogError(ErrorText("ENGINE", SceneObject::Describe(&owner.Owner()),
+                       "a routine cannot start on " + owner.TypeName() + ": its object is inactive"));
     return 0;
   }
   auto slot = std::make_unique<RoutineSlot>();
@@ -362,8 +363,8 @@ void Engine::RunInvocations() {
     if (!b) continue;
     const ReceiverTable::Handler* handler = b->Receivers().Find(call.method);
     if (!handler) {
-      LogError("ENGINE: delayed call \"" + call.method + "\": " + b->TypeName() + " on " +
-               SceneObject::Describe(&b->Owner()) + " has no method of that name");
+      LogError(ErrorText("ENGINE", SceneObject::Describe(&b->Owner()),
+                         "delayed call \"" + call.method + "\": " + b->TypeName() + " has no method of that name"));
       continue;
     }
     detail::CallHook(*b, call.method.c_str(), [&] { (*handler)(*b, std::string()); });

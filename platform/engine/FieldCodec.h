@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/engine/AssetTable.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/FieldValue.h"
 #include "platform/engine/Log.h"
@@ -190,8 +191,8 @@ struct FieldCodec<Ref<T>> {
     } else {
       T* component = object->Get<T>();
       if (!component) {
-        LogError("field \"" + std::string(where) + "\": " + SceneObject::Describe(object) +
-                 " has no component of the referenced type");
+        LogError(ErrorText("ENGINE", SceneObject::Describe(object),
+                           "field \"" + std::string(where) + "\": no component of the referenced type"));
       }
       return Ref<T>(component);
     }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 
@@ -25,7 +26,7 @@ FileDescriptor OpenRegularFile(const std::string& path, bool noFollow) {
   FileDescriptor fd(::open(path.c_str(), flags));
   if (fd.Get() < 0) {
     if (noFollow && errno == ELOOP) return fd;
-    throw IoError("FILES: [" + path + "] cannot open: " + std::strerror(errno));
+    throw IoError(ErrorText("FILES", path, std::string("cannot open: ") + std::strerror(errno)));
   }
   struct stat st{};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor();
@@ -34,13 +35,13 @@ FileDescriptor OpenRegularFile(const std::string& path, bool noFollow) {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
   const FileDescriptor fd = OpenRegularFile(path.string());
-  if (fd.Get() < 0) throw IoError("FILES: [" + path.string() + "] is not a regular file");
+  if (fd.Get() < 0) throw IoError(ErrorText("FILES", path.string(), "is not a regular file"));
   std::string text;
   char block[65536];
   for (;;) {
     const ssize_t got = ::read(fd.Get(), block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw IoError("FILES: [" + path.string() + "] cannot read: " + std::strerror(errno));
+    if (got < 0) throw IoError(ErrorText("FILES", path.string(), std::string("cannot read: ") + std::strerror(errno)));
     if (got == 0) return text;
     text.append(block, static_cast<std::size_t>(got));
   }
@@ -49,15 +50,15 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 void MakeFolders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) throw IoError("FILES: [" + folder.string() + "] cannot create the folder: " + error.message());
+  if (error) throw IoError(ErrorText("FILES", folder.string(), "cannot create the folder: " + error.message()));
 }
 
 std::string ReadFirstLine(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("FILES: [" + path.string() + "] cannot open");
+  if (!in) throw IoError(ErrorText("FILES", path.string(), "cannot open"));
   std::string line;
   std::getline(in, line);
-  if (in.bad()) throw IoError("FILES: [" + path.string() + "] cannot read");
+  if (in.bad()) throw IoError(ErrorText("FILES", path.string(), "cannot read"));
   if (line.ends_with('\r')) line.pop_back();
   return line;
 }
@@ -90,8 +91,7 @@ std::atomic<bool> g_walkOnly{false};  // set once the kernel refused openat2
 std::atomic<bool> g_noUnnamedFiles{false};  // tests: as on a system without unnamed files
 
 [[noreturn]] void Fail(const std::string& root, std::string_view relative, std::string_view what, int error) {
-  throw IoError("FILES: [" + root + "/" + std::string(relative) + "] " + std::string(what) + ": " +
-                std::strerror(error));
+  throw IoError(ErrorText("FILES", root + "/" + std::string(relative), std::string(what) + ": " + std::strerror(error)));
 }
 
 // The parts of `relative`; IoError for a path that could leave its root.
@@ -334,7 +334,7 @@ std::string WriteTempFile(const std::string& folder, std::string_view bytes, boo
 // Makes a rename in `folder` durable; a failure here only loses durability.
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) LogWarning("FILES: [" + folder + "] cannot flush the folder: " + std::strerror(errno));
+  if (fd < 0 || ::fsync(fd) != 0) LogWarning(ErrorText("FILES", folder, std::string("cannot flush the folder: ") + std::strerror(errno)));
   if (fd >= 0) ::close(fd);
 }
 

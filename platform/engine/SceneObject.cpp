@@ -7,6 +7,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Hooks.h"
 #include "platform/engine/Log.h"
@@ -101,7 +102,7 @@ void Transform::MoveUnder(Transform* parent) {
   SceneObject* newParent = parent ? parent->owner_ : nullptr;
   if (newParent == parent_) return;
   for (SceneObject* p = newParent; p; p = p->transform_.parent_) {
-    if (p == owner_) throw StateError("cannot move " + SceneObject::Describe(owner_) + " under itself");
+    if (p == owner_) throw StateError(ErrorText("ENGINE", SceneObject::Describe(owner_), "cannot move under itself"));
   }
   const bool wasActive = owner_->IsActiveInTree();
   std::unique_ptr<SceneObject> self = Transform::Siblings(parent_).Take(*owner_);
@@ -184,7 +185,7 @@ void SceneObject::Activate(bool active) {
 Component* SceneObject::Add(std::string_view typeName) {
   std::unique_ptr<Component> component = ComponentRegistry::Make(typeName);
   if (!component) {
-    LogError("ENGINE: [" + Describe(this) + "] no component type named \"" + std::string(typeName) + "\"");
+    LogError(ErrorText("ENGINE", Describe(this), "no component type named \"" + std::string(typeName) + "\""));
     return nullptr;
   }
   Component* ref = component.get();
@@ -261,7 +262,7 @@ void SceneObject::Deliver(std::string_view method, const std::string& text) {
     if (!c->destroyed_ && c->Receivers().Find(method)) targets.emplace_back(c.get());
   }
   if (targets.empty()) {
-    LogError("ENGINE: SendMessage \"" + std::string(method) + "\" has no receiver on " + Describe(this));
+    LogError(ErrorText("ENGINE", Describe(this), "SendMessage \"" + std::string(method) + "\" has no receiver"));
     return;
   }
   for (const Ref<Component>& target : targets) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ LocalDateTime ParseLocalDateTime(std::string_view text) {
                                &t.minute, &t.second, &tail);
   const bool timeOk = t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
   if (read != 6 || copy.size() != 19 || !timeOk || t.month < 1 || t.month > 12 || t.day < 1 || !DateOf(t).ok()) {
-    throw FormatError("CLOCK: local time \"" + copy + "\": a date and time like \"2026-12-30 10:36:01\" expected");
+    throw FormatError(ErrorText("CLOCK", copy, "local time: a date and time like \"2026-12-30 10:36:01\" expected"));
   }
   return t;
 }

@@ -51,7 +51,7 @@ struct FromScript<N> {
     if constexpr (std::is_integral_v<N>) {
       if (std::trunc(d) != d || d < static_cast<double>(std::numeric_limits<N>::min()) ||
           d > static_cast<double>(std::numeric_limits<N>::max())) {
-        throw ArgumentMismatch("LUA: argument " + std::to_string(i + 1) + " is not an integer of the callback's range");
+        ThrowMismatch(a, i, "an integer of the callback's range");
       }
     }
     return static_cast<N>(d);

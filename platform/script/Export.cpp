@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/script/LuaCallback.h"
@@ -64,18 +65,6 @@ struct HostSlot {
   const void* tag;
   SlotValue value;
 };
-
-SlotValue ToSlot(const ScriptValue& v) {
-  if (const auto* h = std::get_if<HostHandle>(&v)) return *h;
-  if (const auto* b = std::get_if<HostBox>(&v)) return *b;
-  return std::get<std::shared_ptr<HostFunction>>(v);
-}
-
-SlotValue ToSlot(ScriptValue&& v) {
-  if (auto* h = std::get_if<HostHandle>(&v)) return std::move(*h);
-  if (auto* b = std::get_if<HostBox>(&v)) return std::move(*b);
-  return std::move(std::get<std::shared_ptr<HostFunction>>(v));
-}
 
 HostSlot* SlotAt(lua_State* L, int index) noexcept {
   if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(HostSlot)) return nullptr;
@@ -139,28 +128,20 @@ int CollectValue(lua_State* L) {
   return 0;
 }
 
-const TypeName* TypeOf(const ScriptValue& v) {
-  if (const auto* h = std::get_if<HostHandle>(&v)) return &h->type;
-  if (const auto* b = std::get_if<HostBox>(&v)) return &b->type;
-  return nullptr;
-}
-
-// The exported type of a handle or box, or nullptr when the VM did not export it.
-const ExportedType* ExportedTypeOf(const VmCore& core, const ScriptValue& v) {
-  const TypeName* type = TypeOf(v);
-  if (!type || !core.exports) return nullptr;
+// The exported type of a handle's or box's type, or nullptr when the VM did not export it.
+const ExportedType* ExportedTypeOf(const VmCore& core, const TypeName& type) {
+  if (!core.exports) return nullptr;
   ExportState& state = *core.exports;
-  if (state.lastName != &type->Text()) {
-    const auto it = state.byName.find(&type->Text());
-    state.lastName = &type->Text();
+  if (state.lastName != &type.Text()) {
+    const auto it = state.byName.find(&type.Text());
+    state.lastName = &type.Text();
     state.lastType = it == state.byName.end() ? nullptr : it->second;
   }
   return state.lastType;
 }
 
 // The registry reference of the metatable for a host callback, or LUA_NOREF.
-int FunctionMetatableOf(const VmCore& core, const ScriptValue& v) {
-  const auto& f = std::get<std::shared_ptr<HostFunction>>(v);
+int FunctionMetatableOf(const VmCore& core, const std::shared_ptr<HostFunction>& f) {
   return core.exports && f && core.exports->callbacks.contains(f->type) ? core.exports->functionMetatable
                                                                         : LUA_NOREF;
 }
@@ -181,59 +162,81 @@ void PushInline(lua_State* L, const ExportedType& type, const void* bytes) {
   SetMetatable(L, type.metatable);
 }
 
-// A host value's userdata: made, the value moved or copied in, then its metatable.
-template <class V>
-void PushHostValue(lua_State* L, int metatable, V&& v) {
+// A host value's userdata: made, the value (a slot alternative) moved or
+// copied in, then its metatable.
+template <class A>
+void PushHostValue(lua_State* L, int metatable, A&& value) {
   void* memory = lua_newuserdatauv(L, sizeof(HostSlot), 0);
-  new (memory) HostSlot{&kHostTag, ToSlot(std::forward<V>(v))};
+  new (memory) HostSlot{&kHostTag, SlotValue(std::forward<A>(value))};
   SetMetatable(L, metatable);
 }
 
+void PushNumber(lua_State* L, double d) {
+  if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
+    lua_pushinteger(L, static_cast<lua_Integer>(d));
+  } else {
+    lua_pushnumber(L, d);
+  }
+}
+
+// A handle or a box of an exported type: in a slot, or inline for a type held
+// inline; false (nothing pushed) when the VM did not export the type.
+template <class A>
+bool PushHostObject(lua_State* L, const VmCore& core, A&& value) {
+  const ExportedType* type = ExportedTypeOf(core, value.type);
+  if (!type) return false;
+  if (type->inlineSize == 0) {
+    PushHostValue(L, type->metatable, std::forward<A>(value));
+    return true;
+  }
+  if constexpr (std::is_same_v<std::remove_cvref_t<A>, HostBox>) {
+    if (value.value) {
+      PushInline(L, *type, value.value.get());
+      return true;
+    }
+  }
+  return false;
+}
+
+// Pushes `v` by its alternative; nil for nil and for values of types the VM
+// did not export (or a Lua function whose VM is gone).
 template <class V>
 void PushValue(lua_State* L, const VmCore& core, V&& v) {
-  switch (v.index()) {
-    case 1: lua_pushboolean(L, std::get<bool>(v)); return;
-    case 2: {
-      const double d = std::get<double>(v);
-      if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
-        lua_pushinteger(L, static_cast<lua_Integer>(d));
-      } else {
-        lua_pushnumber(L, d);
-      }
-      return;
-    }
-    case 3: lua_pushlstring(L, std::get<std::string>(v).data(), std::get<std::string>(v).size()); return;
-    case 7: {
-      const auto& cb = std::get<std::shared_ptr<LuaCallback>>(v);
-      if (cb && cb->IsCallable()) {
-        cb->PushFunction(L);
-        return;
-      }
-      break;
-    }
-    case 4:
-    case 5:
-      if (const ExportedType* type = ExportedTypeOf(core, v)) {
-        const auto* box = std::get_if<HostBox>(&v);
-        if (type->inlineSize == 0) {
-          PushHostValue(L, type->metatable, std::forward<V>(v));
-          return;
-        }
-        if (box && box->value) {
-          PushInline(L, *type, box->value.get());
-          return;
-        }
-      }
-      break;
-    case 6:
-      if (const int metatable = FunctionMetatableOf(core, v); metatable != LUA_NOREF) {
-        PushHostValue(L, metatable, std::forward<V>(v));
-        return;
-      }
-      break;
-    default: break;
-  }
-  lua_pushnil(L);  // nil, and values of types the VM did not export
+  const bool pushed = std::visit(
+      Overloaded{
+          [](const std::monostate&) { return false; },
+          [L](bool b) {
+            lua_pushboolean(L, b);
+            return true;
+          },
+          [L](double d) {
+            PushNumber(L, d);
+            return true;
+          },
+          [L](const std::string& text) {
+            lua_pushlstring(L, text.data(), text.size());
+            return true;
+          },
+          [L, &core]<class A>(A&& value)
+            requires std::is_same_v<std::remove_cvref_t<A>, HostHandle> ||
+                     std::is_same_v<std::remove_cvref_t<A>, HostBox>
+          { return PushHostObject(L, core, std::forward<A>(value)); },
+          [L, &core]<class A>(A&& f)
+            requires std::is_same_v<std::remove_cvref_t<A>, std::shared_ptr<HostFunction>>
+          {
+            const int metatable = FunctionMetatableOf(core, f);
+            if (metatable == LUA_NOREF) return false;
+            PushHostValue(L, metatable, std::forward<A>(f));
+            return true;
+          },
+          [L](const std::shared_ptr<LuaCallback>& cb) {
+            if (!cb || !cb->IsCallable()) return false;
+            cb->PushFunction(L);
+            return true;
+          },
+      },
+      std::forward<V>(v));
+  if (!pushed) lua_pushnil(L);
 }
 
 constexpr int kInlineArguments = 8;
@@ -275,9 +278,12 @@ class CallFrame {
       if (std::holds_alternative<HostBox>(args[i])) detail::CopyBack(L, first_ + static_cast<int>(i), args[i]);
     }
   }
-  void Fail(std::string_view context, std::string_view what) noexcept {
+  // The error "context: what", or "type.name: what" when `name` is not empty.
+  void Fail(std::string_view context, std::string_view what, std::string_view name = {}) noexcept {
     try {
-      error.assign(context).append(": ").append(what);
+      error.assign(context);
+      if (!name.empty()) error.append(".").append(name);
+      error.append(": ").append(what);
     } catch (...) {
       error.clear();
     }
@@ -326,13 +332,26 @@ const ExportedMember* MemberAt(lua_State* L, const ExportState& state) {
   return state.members[static_cast<std::size_t>(i)].get();
 }
 
+// The one guard of every entry point that must not throw: runs `body` and
+// turns whatever it throws into the frame's error "context[.name]: what".
+template <class F>
+void Guard(CallFrame& frame, std::string_view context, std::string_view name, F&& body) noexcept {
+  try {
+    std::forward<F>(body)();
+  } catch (const std::exception& e) {
+    frame.Fail(context, e.what(), name);
+  } catch (...) {
+    frame.Fail(context, "unknown exception", name);
+  }
+}
+
 // Calls the first overload that takes the arguments.
 void RunMember(lua_State* L, VmCore& core, const ExportedMember* member, CallFrame& frame) noexcept {
   if (!member) {
     frame.Fail("LUA", "not an exported member");
     return;
   }
-  try {
+  Guard(frame, member->typeName, member->name, [&] {
     frame.ReadArguments(L, core, 1);
     const ScriptArgs args = frame.Arguments();
     std::string mismatch;
@@ -345,12 +364,8 @@ void RunMember(lua_State* L, VmCore& core, const ExportedMember* member, CallFra
         mismatch = e.what();
       }
     }
-    frame.Fail(member->typeName + "." + member->name, mismatch);
-  } catch (const std::exception& e) {
-    frame.Fail(member->typeName + "." + member->name, e.what());
-  } catch (...) {
-    frame.Fail(member->typeName + "." + member->name, "unknown exception");
-  }
+    frame.Fail(member->typeName, mismatch, member->name);
+  });
 }
 
 // Upvalue 1: the member's number.
@@ -382,7 +397,7 @@ std::string_view KeyText(lua_State* L) {
 
 void RunField(lua_State* L, VmCore& core, const ExportedType& type, const HostField* field, bool set,
               CallFrame& frame) noexcept {
-  try {
+  Guard(frame, type.type->fullName, {}, [&] {
     if (!field || (set && !field->set)) {
       frame.Fail(type.type->fullName,
                  std::string("no ") + (set ? "writable " : "") + "field \"" + std::string(KeyText(L)) + "\"");
@@ -396,9 +411,7 @@ void RunField(lua_State* L, VmCore& core, const ExportedType& type, const HostFi
       frame.result = field->get(ReadValue(L, core, 1));
     }
     frame.ok = true;
-  } catch (const std::exception& e) {
-    frame.Fail(type.type->fullName, e.what());
-  }
+  });
 }
 
 // The look-up table at upvalue 2 holds the methods (closures) and the fields
@@ -439,7 +452,7 @@ int NewIndex(lua_State* L) {
 }
 
 void RunHostFunction(lua_State* L, VmCore& core, CallFrame& frame, ScriptValues& results) noexcept {
-  try {
+  Guard(frame, "host callback", {}, [&] {
     const SlotValue* self = ValueAt(L, 1);
     const auto* fn = self ? std::get_if<std::shared_ptr<HostFunction>>(self) : nullptr;
     if (!fn || !*fn || !(*fn)->call) {
@@ -450,9 +463,7 @@ void RunHostFunction(lua_State* L, VmCore& core, CallFrame& frame, ScriptValues&
     frame.ReadArguments(L, core, 2);
     results = kept->call(frame.Arguments());
     frame.ok = true;
-  } catch (const std::exception& e) {
-    frame.Fail("host callback", e.what());
-  }
+  });
 }
 
 // __call of host callbacks.

@@ -26,8 +26,24 @@ std::map<std::string, CallbackType, std::less<>>& Callbacks() {
   return callbacks;
 }
 
-[[noreturn]] void Mismatch(std::size_t index, std::string_view expected) {
-  throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + " is not " + std::string(expected));
+// What a value is, for a mismatch: nil, boolean, number, string, function,
+// or a host value's type name.
+std::string_view KindOf(const ScriptValue& v) {
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return std::string_view("nil"); },
+                        [](bool) { return std::string_view("boolean"); },
+                        [](double) { return std::string_view("number"); },
+                        [](const std::string&) { return std::string_view("string"); },
+                        [](const HostHandle& h) { return std::string_view(h.type.Text()); },
+                        [](const HostBox& b) { return std::string_view(b.type.Text()); },
+                        [](const std::shared_ptr<HostFunction>&) { return std::string_view("function"); },
+                        [](const std::shared_ptr<LuaCallback>&) { return std::string_view("function"); },
+                    },
+                    v);
+}
+
+[[noreturn]] void Mismatch(ScriptArgs args, std::size_t index, std::string_view expected) {
+  ThrowMismatch(args, index, expected);
 }
 
 // Every name made so far; never shrinks, so a name's text stays where it is.
@@ -90,7 +106,13 @@ void GiveBoxBlock(void* block, std::size_t size) noexcept {
 
 }  // namespace detail
 
-void ThrowNotA(std::size_t index, std::string_view type) { Mismatch(index, "a " + std::string(type)); }
+void ThrowMismatch(ScriptArgs args, std::size_t index, std::string_view expected) {
+  const std::string_view got = index < args.size() ? KindOf(args[index]) : std::string_view("nil");
+  throw ArgumentMismatch("LUA: argument " + std::to_string(index + 1) + ": " + std::string(expected) + " expected, got " +
+                         std::string(got));
+}
+
+void ThrowNotA(ScriptArgs args, std::size_t index, std::string_view type) { ThrowMismatch(args, index, type); }
 
 void HostTypes::Register(HostType type) {
   std::string name = type.fullName;
@@ -126,25 +148,25 @@ bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
 
 double NumberArg(ScriptArgs args, std::size_t index) {
   const double* d = index < args.size() ? std::get_if<double>(&args[index]) : nullptr;
-  if (!d) Mismatch(index, "a number");
+  if (!d) Mismatch(args, index, "number");
   return *d;
 }
 
 std::string TextArg(ScriptArgs args, std::size_t index) {
   const std::string* s = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
-  if (!s) Mismatch(index, "a string");
+  if (!s) Mismatch(args, index, "string");
   return *s;
 }
 
 bool BoolArg(ScriptArgs args, std::size_t index) {
   const bool* b = index < args.size() ? std::get_if<bool>(&args[index]) : nullptr;
-  if (!b) Mismatch(index, "a boolean");
+  if (!b) Mismatch(args, index, "boolean");
   return *b;
 }
 
 Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostHandle* h = index < args.size() ? std::get_if<HostHandle>(&args[index]) : nullptr;
-  if (!h || !HostTypes::IsA(h->type.Text(), type)) Mismatch(index, "a " + std::string(type));
+  if (!h || !HostTypes::IsA(h->type.Text(), type)) Mismatch(args, index, type);
   Object* target = Object::Lookup(h->id);
   if (!target) throw ArgumentError("LUA: the " + std::string(type) + " of argument " + std::to_string(index + 1) + " was destroyed");
   return *target;
@@ -152,7 +174,7 @@ Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type) {
 
 std::shared_ptr<LuaCallback> CallbackArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const auto* cb = index < args.size() ? std::get_if<std::shared_ptr<LuaCallback>>(&args[index]) : nullptr;
-  if (!cb || !*cb) Mismatch(index, "a function");
+  if (!cb || !*cb) Mismatch(args, index, "function");
   const detail::VmCore* core = (*cb)->IsCallable() ? (*cb)->Vm() : nullptr;
   if (!core || !detail::IsCallbackExported(*core, type)) {
     throw ArgumentError("LUA: a Lua function cannot stand for " + std::string(type) + ": that callback type is not exported");

@@ -60,6 +60,14 @@ struct ScriptValue
   using variant::variant;
 };
 
+// An overload set for std::visit over a ScriptValue: one callable per alternative.
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 // The arguments of one host call: a view of values that live as long as the call.
 class ScriptArgs {
  public:

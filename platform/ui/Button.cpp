@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -62,9 +63,9 @@ SceneObject& Button::ListenerRoot() const {
 void Button::RunSavedListener(const SavedListener& listener, SceneObject& root) const {
   SceneObject* target = listener.path.empty() ? &root : root.GetTransform().Find(listener.path);
   if (!target) {
-    LogError("BUTTON: [" + SceneObject::Describe(&Owner()) + "] listener \"" + listener.path + ":" +
-             listener.method + "\": no object \"" + listener.path + "\" below " +
-             SceneObject::Describe(&root));
+    LogError(ErrorText("BUTTON", SceneObject::Describe(&Owner()),
+                       "listener \"" + listener.path + ":" + listener.method + "\": no object \"" + listener.path +
+                           "\" below " + SceneObject::Describe(&root)));
     return;
   }
   target->SendMessage(listener.method);

@@ -53,7 +53,7 @@ TEST(LuaScriptRunTest, MisusingScriptsEndInACleanSwapOrACleanLuaError) {
        "debug.setmetatable(f, debug.getmetatable(engine.Vector3.new(1, 2, 3)))\n"
        "print('forged read', pcall(function() return f.x end))\n"
        "debug.setmetatable(f, own) f:close()\n",
-       "forged read\tfalse\tengine.Vector3: LUA: argument 1 is not a engine.Vector3", 1},
+       "forged read\tfalse\tengine.Vector3: LUA: argument 1: engine.Vector3 expected, got nil", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -175,7 +175,7 @@ TEST_F(TemplateFieldsTest, AReferenceToAMissingPathIsLoggedAndLeavesTheFieldEmpt
   EXPECT_EQ(scene.Logs().Count(
                 "template \"Root\".components[0].object: no object at path \"Child/Gone\" from /Root"),
             1);
-  EXPECT_EQ(scene.Logs().Count("field \"mark\": /Root/Twin has no component of the referenced type"), 1);
+  EXPECT_EQ(scene.Logs().Count("ENGINE: [/Root/Twin] field \"mark\": no component of the referenced type"), 1);
   EXPECT_EQ(scene.Logs().Count(
                 "template \"Root\".components[0].templates[0]: no object at path \"#9\" from /Root"),
             1);

@@ -104,7 +104,7 @@ TEST_F(SceneTest, MessagesReachEveryReceiverAndAMissOnlyLogsAnError) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a.Say:hi", "b.Say:hi", "a.Ping", "b.Ping"}));
 
   obj.SendMessage("OnCmdQuit", "quick");
-  EXPECT_EQ(scene.Logs().Count("\"OnCmdQuit\" has no receiver on /Launcher", engine::LogType::Error), 1);
+  EXPECT_EQ(scene.Logs().Count("ENGINE: [/Launcher] SendMessage \"OnCmdQuit\" has no receiver", engine::LogType::Error), 1);
 }
 
 TEST_F(SceneTest, DestroyWaitsForTheFrameEndAndRefsGoEmpty) {

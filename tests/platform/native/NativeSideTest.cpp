@@ -82,7 +82,7 @@ TEST(NativeMessagesTest, AMissingObjectOrReceiverNamesTheMessageNeverItsText) {
   scene.Step();
   EXPECT_EQ(scene.Logs().Count("NATIVE: message \"Note\" for [Nobody]: no active object", LogType::Error), 1);
   EXPECT_EQ(scene.Logs().Count("NATIVE: message \"Note\" for [Asleep]: no active object", LogType::Error), 1);
-  EXPECT_EQ(scene.Logs().Count("\"Note\" has no receiver on /Plain", LogType::Error), 1);
+  EXPECT_EQ(scene.Logs().Count("ENGINE: [/Plain] SendMessage \"Note\" has no receiver", LogType::Error), 1);
   EXPECT_FALSE(scene.Logs().Contains("secret-token")) << scene.Logs().Dump();
 }
 

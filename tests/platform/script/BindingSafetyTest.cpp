@@ -177,12 +177,12 @@ TEST_F(BindingSafetyTest, ValuesTheHostDidNotMakeAreCleanErrors) {
     const char* code;  // raises when it fails
   };
   const Case cases[] = {
-      {"a field read", "assert(forged(host_mt, function(f) return f.x end):find('is not a safety.Vec', 1, true))"},
+      {"a field read", "assert(forged(host_mt, function(f) return f.x end):find('safety.Vec expected, got nil', 1, true))"},
       {"a field write", "forged(host_mt, function(f) f.x = 1 end)"},
       {"a method on it", "forged(host_mt, function(f) return f:Add(v) end)"},
       {"as an argument", "forged(host_mt, function(f) return v:Add(f) end)"},
       {"as a host callback", "forged(fn_mt, function(f) return f(1) end)"},
-      {"as a value held inline", "assert(forged(point_mt, function(f) return f.x end):find('is not a safety.Point', 1, true))\n"
+      {"as a value held inline", "assert(forged(point_mt, function(f) return f.x end):find('safety.Point expected, got nil', 1, true))\n"
                                  "forged(point_mt, function(f) f.x = 3 end)\n"
                                  "forged(point_mt, function(f) f:Shift(1) end)"},
       {"an inline value of another type", "local p = safety.Point.new(1) debug.setmetatable(p, host_mt)\n"

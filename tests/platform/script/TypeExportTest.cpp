@@ -145,7 +145,7 @@ TEST_F(TypeExportTest, ListedTypeHasConstructorFieldsAndMethods) {
   EXPECT_EQ(Eval("local c = fixture.Counter.new(2); c:Add(3); return c:Add(0.5)"), "5.5");
   EXPECT_EQ(Eval("local c = fixture.Counter.new(4); c:Set(7); return c.value"), "7");
   EXPECT_EQ(Eval("return type(fixture.Counter.new(1))"), "userdata");
-  EXPECT_NE(ErrorText("fixture.Counter.new('x')").find("argument 1 is not a number"), std::string::npos);
+  EXPECT_NE(ErrorText("fixture.Counter.new('x')").find("argument 1: number expected, got string"), std::string::npos);
   EXPECT_NE(ErrorText("fixture.Counter.new(1).value = 3").find("no writable field \"value\""), std::string::npos);
 }
 
@@ -156,7 +156,7 @@ TEST_F(TypeExportTest, UnlistedTypesAndBlackListedMembersAreUnreachable) {
   EXPECT_NE(ErrorText("return fixture.Counter.new(1).Reset").find("no field \"Reset\""), std::string::npos);
   EXPECT_NE(ErrorText("return fixture.Counter.new(1).secret").find("no field \"secret\""), std::string::npos);
   // The black-listed overload is gone, the other one of the same name stays.
-  EXPECT_NE(ErrorText("fixture.Counter.new(1):Set('5')").find("argument 2 is not a number"), std::string::npos);
+  EXPECT_NE(ErrorText("fixture.Counter.new(1):Set('5')").find("argument 2: number expected, got string"), std::string::npos);
   EXPECT_NE(ErrorText("fixture.Host.Take('fixture.Unlisted', function() end)").find("not exported"),
             std::string::npos);
 }

@@ -165,7 +165,7 @@ TEST_F(ButtonTest, AFailingOrMissingListenerIsLoggedAndTheRestStillRun) {
                        engine::LogType::Error),
             1)
       << logs.Dump();
-  EXPECT_EQ(logs.Count("\"NoSuchMethod\" has no receiver on /Canvas/launcherui/QuitAlert", engine::LogType::Error), 1);
+  EXPECT_EQ(logs.Count("ENGINE: [/Canvas/launcherui/QuitAlert] SendMessage \"NoSuchMethod\" has no receiver", engine::LogType::Error), 1);
   EXPECT_EQ(logs.Count("saved listener failed (in Test.ClickReceiver.OnFail on /Canvas/launcherui)",
                        engine::LogType::Exception),
             1);
