@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bridge/Agreement.h"
 #include "bridge/BridgeComponents.h"
 #include "platform/assets/Template.h"
@@ -120,6 +122,45 @@ TEST_F(AgreementPopupTest, ThePagesOpenUnderTheConfiguredSite) {
   EXPECT_EQ(engine::Application::OpenedUrls(),
             (std::vector<std::string>{"https://pages.example/#/pages/agreement/agreement?key=privacy",
                                       "https://pages.example/#/pages/agreement/agreement?key=user"}));
+}
+
+// What is missing is named with the object's path or the component.
+TEST_F(AgreementPopupTest, WhatIsMissingIsReportedInTheBridgesOwnShape) {
+  const struct {
+    const char* name;
+    Platform platform;
+    std::function<void()> act;
+    engine::LogType type;
+    const char* expected;
+  } cases[] = {
+      {"no references", Platform::Windows, [] { SceneObject::Create("Bare").Add<AgreementPopup>(); },
+       engine::LogType::Error,
+       "BRIDGE: [/Bare] AgreementPopup: agreementPanel, agreeButton and declineButton must all be set"},
+      {"no panel to hide", Platform::Android, [] { SceneObject::Create("Bare").Add<AgreementPopup>(); },
+       engine::LogType::Error, "BRIDGE: [/Bare] AgreementPopup: agreementPanel is not set"},
+      {"no site", Platform::Windows,
+       [] {
+         engine::Application::MutableSettings().switches.erase("agreementSite");
+         SceneObject::Create("Pages").Add<Agreement>().ShowPrivacy();
+       },
+       engine::LogType::Error,
+       "BRIDGE: [Agreement] no page address: the run setting \"agreementSite\" is not set"},
+      {"a consent value that is not a number", Platform::Windows,
+       [] {
+         SceneObject& bare = SceneObject::Create("Bare");
+         bare.Add<AgreementPopup>();
+         bare.SendMessage("SdkSetUserAgreed", "x");
+       },
+       engine::LogType::Exception,
+       "BRIDGE: [AgreementPopup] the consent value \"x\" is not a decimal integer within 32 bits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestScene scene(On(c.platform));
+    c.act();
+    scene.Step();
+    EXPECT_EQ(scene.Logs().Count(c.expected, c.type), 1);
+  }
 }
 
 }  // namespace

@@ -101,6 +101,16 @@ void RegisterFixtureTypes() {
                     nullptr}};
   HostTypes::Register(std::move(object));
 
+  // Every entry point throws something that is not a standard exception.
+  HostType thrower{"fixture.Thrower", HostKind::Value, {}, {}, {}, {}, {}};
+  thrower.constructors = {{"new", {}, [](ScriptArgs) -> ScriptResult {
+                             return {engine::script::Box("fixture.Thrower", 1)};
+                           }}};
+  thrower.statics = {{"Throw", {}, [](ScriptArgs) -> ScriptResult { throw 7; }}};
+  thrower.fields = {{"broken", [](const ScriptValue&) -> ScriptValue { throw 7; },
+                     [](const ScriptValue&, const ScriptValue&) { throw 7; }}};
+  HostTypes::Register(std::move(thrower));
+
   for (const char* name : {"fixture.Action", "fixture.Action<double>", "fixture.Action<string>", "fixture.Action<bool>",
                            "fixture.Action<object,string>", "fixture.Func<double,double,double>", "fixture.Unlisted"}) {
     HostTypes::Register(engine::script::CallbackType{name, {}, ""});
@@ -109,7 +119,7 @@ void RegisterFixtureTypes() {
 
 const BindingList& FixtureList() {
   static const BindingList list{
-      {"fixture.Counter", "fixture.Host", "fixture.Object", "fixture.NoSuchType"},
+      {"fixture.Counter", "fixture.Host", "fixture.Object", "fixture.Thrower", "fixture.NoSuchType"},
       {"fixture.Action", "fixture.Action<double>", "fixture.Action<string>", "fixture.Action<bool>",
        "fixture.Action<object,string>", "fixture.Func<double,double,double>", "fixture.NoSuchCallback"},
       {{"fixture.Counter", "Reset", {}}, {"fixture.Counter", "Set", {"lang.String"}}, {"fixture.Counter", "secret", {}}}};
@@ -159,6 +169,38 @@ TEST_F(TypeExportTest, UnlistedTypesAndBlackListedMembersAreUnreachable) {
   EXPECT_NE(ErrorText("fixture.Counter.new(1):Set('5')").find("argument 2: number expected, got string"), std::string::npos);
   EXPECT_NE(ErrorText("fixture.Host.Take('fixture.Unlisted', function() end)").find("not exported"),
             std::string::npos);
+}
+
+// A mismatch names what the member expected and what came.
+TEST_F(TypeExportTest, AMismatchSaysWhatWasExpectedAndWhatCame) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fixture.Counter.new()", "fixture.Counter.new: LUA: argument 1: number expected, got nil"},
+      {"fixture.Counter.new(true)", "fixture.Counter.new: LUA: argument 1: number expected, got boolean"},
+      {"fixture.Counter.new(print)", "fixture.Counter.new: LUA: argument 1: number expected, got function"},
+      {"local c = fixture.Counter.new(1); c:Add(c)",
+       "fixture.Counter.Add: LUA: argument 2: number expected, got fixture.Counter"},
+      {"fixture.Counter.new(1).Add(5, 1)", "fixture.Counter.Add: LUA: argument 1: fixture.Counter expected, got number"},
+  };
+  for (const auto& [code, expected] : cases) {
+    EXPECT_NE(ErrorText(code).find(expected), std::string::npos) << code << "\n" << ErrorText(code);
+  }
+}
+
+// Whatever a member, a field or a host callback throws becomes a Lua error
+// that names it; none of them ends the process.
+TEST_F(TypeExportTest, EveryEntryPointTurnsAnyThrowIntoALuaError) {
+  exchange.given = std::make_shared<engine::script::HostFunction>(
+      engine::script::HostFunction{"fixture.Action", [](ScriptArgs) -> ScriptValues { throw 7; }});
+  vm.DoString("given = fixture.Host.Give()", "give");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fixture.Thrower.Throw()", "fixture.Thrower.Throw: unknown exception"},
+      {"return fixture.Thrower.new().broken", "fixture.Thrower: unknown exception"},
+      {"fixture.Thrower.new().broken = 1", "fixture.Thrower: unknown exception"},
+      {"given()", "host callback: unknown exception"},
+  };
+  for (const auto& [code, expected] : cases) {
+    EXPECT_NE(ErrorText(code).find(expected), std::string::npos) << code << "\n" << ErrorText(code);
+  }
 }
 
 TEST_F(TypeExportTest, SceneObjectsTravelAsWeakHandles) {
