@@ -1,5 +1,8 @@
 // The type export: tables per exported type at their path, one metatable per
-// type for its instances, and one dispatcher for every member.
+// type for its instances, and one dispatcher for every member. Every entry
+// point Lua calls (members, fields, host callbacks) runs its host code inside
+// Guard, which turns any exception into the call's error text; values go to
+// Lua by visiting their alternative (PushValue).
 #include "platform/script/Export.h"
 
 #include <algorithm>
