@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/AssetTable.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ std::optional<std::string> ReadEntry(const std::string& package, const char* ent
   zip_fclose(file);
   zip_discard(archive);
   if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
-    throw FormatError("ASSETS: [" + package + "] the entry " + entry + " is damaged");
+    throw FormatError(ErrorText("ASSETS", package, std::string("the entry ") + entry + " is damaged"));
   }
   return bytes;
 }
@@ -60,7 +61,7 @@ void AddAssetTable(const json::Node& table, const std::string& where) {
     AddList(table, "sprites", AssetType::Sprite);
     AddList(table, "materials", AssetType::Material);
   } catch (const Error& e) {
-    throw FormatError("ASSETS: [" + where + "] " + e.what());
+    throw FormatError(ErrorText("ASSETS", where, e.what()));
   }
 }
 
@@ -72,7 +73,7 @@ void LoadPackageAssetTable(const std::string& package) {
   try {
     table = json::Parse(*text);
   } catch (const Error& e) {
-    throw FormatError("ASSETS: [" + where + "] " + e.what());
+    throw FormatError(ErrorText("ASSETS", where, e.what()));
   }
   AddAssetTable(*table, where);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine {
@@ -57,7 +58,7 @@ Bundle::Bundle(std::vector<std::uint8_t> bytes, std::string name)
   if (source) archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (!archive_) {
     if (source) zip_source_free(source);
-    throw FormatError("BUNDLE: [" + name_ + "] not a bundle: " + ZipErrorText(error));
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("not a bundle: ") + ZipErrorText(error)));
   }
   zip_error_fini(&error);
 }
@@ -72,20 +73,24 @@ void Bundle::Release() {
 }
 
 std::string Bundle::ReadEntry(const std::string& entry) const {
-  if (!archive_) throw StateError("BUNDLE: [" + name_ + "] was unloaded");
+  if (!archive_) throw StateError(ErrorText("BUNDLE", name_, "was unloaded"));
   zip_stat_t stat;
   if (zip_stat(archive_, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-    throw FormatError("BUNDLE: [" + name_ + "] has no entry \"" + entry + "\"");
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("has no entry \"") + entry + "\""));
   }
-  if (stat.size > kMaxEntryBytes) throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is too large");
+  if (stat.size > kMaxEntryBytes) {
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("entry \"") + entry + "\" is too large"));
+  }
   zip_file_t* file = zip_fopen(archive_, entry.c_str(), 0);
-  if (!file) throw FormatError("BUNDLE: [" + name_ + "] cannot open \"" + entry + "\"");
+  if (!file) throw FormatError(ErrorText("BUNDLE", name_, std::string("cannot open \"") + entry + "\""));
   std::string data;
   const bool readOk = ReadUpTo(file, stat.size, bytes_.size(), data);
   zip_fclose(file);
   if (!readOk || data.size() != stat.size) {
-    throw FormatError("BUNDLE: [" + name_ + "] entry \"" + entry + "\" is damaged (" +
-                      (readOk ? std::to_string(data.size()) : "-1") + " of " + std::to_string(stat.size) + " bytes)");
+    throw FormatError(ErrorText("BUNDLE", name_,
+                                std::string("entry \"") + entry + "\" is damaged (" +
+                                    (readOk ? std::to_string(data.size()) : "-1") + " of " +
+                                    std::to_string(stat.size) + " bytes)"));
   }
   return data;
 }
@@ -93,7 +98,7 @@ std::string Bundle::ReadEntry(const std::string& entry) const {
 void Bundle::ReadIndex() {
   const char* first = zip_get_name(archive_, 0, 0);
   if (!first || std::string(first) != kIndexEntry) {
-    throw FormatError("BUNDLE: [" + name_ + "] its first entry is not \"" + kIndexEntry + "\"");
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("its first entry is not \"") + kIndexEntry + "\""));
   }
   json::NodePtr index;
   try {
@@ -104,7 +109,7 @@ void Bundle::ReadIndex() {
       assets_.push_back({asset->Get("name")->AsString(), kind == "template" ? AssetKind::Template : AssetKind::Text});
     }
   } catch (const Error& e) {
-    throw FormatError("BUNDLE: [" + name_ + "] bad asset list: " + e.what());
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("bad asset list: ") + e.what()));
   }
 }
 
@@ -119,12 +124,13 @@ const BundleAsset& Bundle::Require(const std::string& asset, AssetKind kind) con
   for (const BundleAsset& a : assets_) {
     if (a.name != asset) continue;
     if (a.kind != kind) {
-      throw FormatError("BUNDLE: [" + name_ + "] asset \"" + asset + "\": " + std::string(KindName(kind)) +
-                        " expected, got " + std::string(KindName(a.kind)));
+      throw FormatError(ErrorText("BUNDLE", name_,
+                                  std::string("asset \"") + asset + "\": " + std::string(KindName(kind)) +
+                                      " expected, got " + std::string(KindName(a.kind))));
     }
     return a;
   }
-  throw FormatError("BUNDLE: [" + name_ + "] has no asset \"" + asset + "\"");
+  throw FormatError(ErrorText("BUNDLE", name_, std::string("has no asset \"") + asset + "\""));
 }
 
 json::NodePtr Bundle::LoadTemplate(const std::string& name) const {
@@ -132,7 +138,7 @@ json::NodePtr Bundle::LoadTemplate(const std::string& name) const {
   try {
     return json::Parse(ReadEntry("assets/" + name));
   } catch (const FormatError& e) {
-    throw FormatError("BUNDLE: [" + name_ + "] template \"" + name + "\": " + e.what());
+    throw FormatError(ErrorText("BUNDLE", name_, std::string("template \"") + name + "\": " + e.what()));
   }
 }
 
@@ -152,7 +158,7 @@ void Bundle::ReadAllAssets() const {
 }
 
 json::NodePtr Bundle::LoadFirstTemplate() const {
-  if (assets_.empty()) throw FormatError("BUNDLE: [" + name_ + "] holds no asset");
+  if (assets_.empty()) throw FormatError(ErrorText("BUNDLE", name_, "holds no asset"));
   return LoadTemplate(assets_.front().name);
 }
 

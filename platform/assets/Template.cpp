@@ -10,6 +10,7 @@
 #include "platform/assets/TemplatePose.h"
 #include "platform/assets/TemplateTypes.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -342,7 +343,7 @@ void LoadSceneText(std::string_view text, const std::string& where) {
   try {
     scene = json::Parse(text);
   } catch (const Error& e) {
-    throw FormatError("SCENE: [" + where + "] " + e.what());  // the reader's text alone does not say which file
+    throw FormatError(ErrorText("SCENE", where, e.what()));  // the reader's text alone does not say which file
   }
   const TemplatePlace file(nullptr, where);
   const json::Node& objects =

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/hotupdate/SharedObjectCheck.h"
 
@@ -25,7 +26,7 @@ std::vector<std::shared_ptr<Module>>& Loaded() {
   return loaded;
 }
 
-std::string Where(const std::string& name) { return "HOTUPDATE: [" + name + "] "; }
+std::string Where(const std::string& name) { return ErrorText("HOTUPDATE", name, ""); }  // then the what
 
 // A file descriptor, closed unless released.
 class Descriptor {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine::hotupdate::detail {
@@ -19,7 +20,7 @@ constexpr unsigned char kWordSize = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32
 constexpr unsigned char kByteOrder = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& why) {
-  throw FormatError("HOTUPDATE: [" + name + "] not a loadable shared object: " + why);
+  throw FormatError(ErrorText("HOTUPDATE", name, std::string("not a loadable shared object: ") + why));
 }
 
 // Whether [offset, offset + length) lies within `size` bytes, without overflow.

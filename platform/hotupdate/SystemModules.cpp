@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine::hotupdate {
@@ -21,7 +22,7 @@ void AppendText(std::vector<std::uint8_t>& bytes, const std::string& text) {
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw IoError("HOTUPDATE: [" + path.string() + "] cannot be written");
+  if (!out.flush()) throw IoError(ErrorText("HOTUPDATE", path.string(), "cannot be written"));
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ bool IsSystemModuleName(const std::string& name) {
 
 std::vector<std::uint8_t> SystemModuleBytes(const std::string& name) {
   if (!IsSystemModuleName(name)) {
-    throw ArgumentError("HOTUPDATE: [" + name + "] is not a system module of this runtime");
+    throw ArgumentError(ErrorText("HOTUPDATE", name, "is not a system module of this runtime"));
   }
   std::vector<std::uint8_t> bytes(std::begin(kSystemModuleMagic), std::end(kSystemModuleMagic));
   AppendLittleEndian16(bytes, kSystemModuleVersion);
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> SystemModuleBytes(const std::string& name) {
 std::vector<std::filesystem::path> WriteSystemModuleFiles(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) throw IoError("HOTUPDATE: [" + folder.string() + "] cannot be made: " + error.message());
+  if (error) throw IoError(ErrorText("HOTUPDATE", folder.string(), std::string("cannot be made: ") + error.message()));
   std::vector<std::filesystem::path> written;
   for (const std::string& name : SystemModuleNames()) {
     written.push_back(folder / (name + ".bytes"));

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/native/NativeSide.h"
 
@@ -33,8 +34,9 @@ bool Lists(const std::array<const char*, N>& names, const std::string& name) {
 void RequireAndroid(const std::string& what) {
   const Platform platform = Application::GetPlatform();
   if (platform == Platform::Android) return;
-  throw StateError("JAVA: [" + what + "] cannot be reached: the platform is " + std::string(ToString(platform)) +
-                   ", not Android");
+  throw StateError(ErrorText("JAVA", what,
+                             std::string("cannot be reached: the platform is ") + std::string(ToString(platform)) +
+                                 ", not Android"));
 }
 
 std::vector<std::string> ActivityClasses() {
@@ -54,8 +56,9 @@ std::string ArgText(const JavaArg& arg) {
 }
 
 [[noreturn]] void NoMethod(const std::string& owner, const std::string& method, std::size_t args) {
-  throw NotFoundError("JAVA: [" + owner + "] has no method \"" + method + "\" taking " + std::to_string(args) +
-                      " argument(s)");
+  throw NotFoundError(ErrorText("JAVA", owner,
+                                std::string("has no method \"") + method + "\" taking " + std::to_string(args) +
+                                    " argument(s)"));
 }
 
 bool Installed(const std::string& package) {
@@ -83,7 +86,7 @@ void JavaClass::CallStatic(const std::string& method, const std::vector<std::str
 JavaObject JavaClass::GetStatic(const std::string& field) const {
   RequireAndroid(name_);
   if (name_ != NativeSide::Script().playerActivityClass || field != "currentActivity") {
-    throw NotFoundError("JAVA: [" + name_ + "] has no static field \"" + field + "\"");
+    throw NotFoundError(ErrorText("JAVA", name_, std::string("has no static field \"") + field + "\""));
   }
   NativeSide::Record({"java field", name_, field, {}}, "field." + field);
   return JavaObject(kCurrentActivity);

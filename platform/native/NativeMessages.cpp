@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/native/NativeSide.h"
@@ -29,7 +30,7 @@ std::deque<QueuedMessage> TakeQueue() {
 void Deliver(const QueuedMessage& m) {
   SceneObject* target = SceneObject::Find(m.object);
   if (!target || target->Name() != m.object) {
-    LogError("NATIVE: message \"" + m.message + "\" for [" + m.object + "]: no active object of that name");
+    LogError(ErrorText("NATIVE", m.object, "message \"" + m.message + "\": no active object of that name"));
     return;
   }
   target->SendMessage(m.message, m.text);

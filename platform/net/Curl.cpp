@@ -1,6 +1,7 @@
 // Requests over libcurl's multi interface. Each transfer has an easy handle
 // of its own; the multi handle keeps the connection cache, so keep-alive
 // connections are reused between requests to the same server.
+#include "platform/engine/ErrorText.h"
 #include "platform/net/Curl.h"
 
 #include <curl/curl.h>
@@ -156,7 +157,7 @@ void CurlMulti::Complete(void* easy, int result) {
     FailTransfer(t, FailureText(result, r.errors));
   } else if (code >= 400) {
     t.httpError = true;
-    t.error = "NET: [" + t.url + "] HTTP " + std::to_string(code);
+    t.error = ErrorText("NET", t.url, std::string("HTTP ") + std::to_string(code));
     t.file.reset();
   } else {
     FinishBody(t);

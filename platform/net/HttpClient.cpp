@@ -1,5 +1,6 @@
 // The blocking client: one easy handle, reused between requests so that a
 // keep-alive connection serves the next request to the same server.
+#include "platform/engine/ErrorText.h"
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
@@ -126,8 +127,9 @@ HttpResult HttpClient::Run(const std::string& url, bool head, std::int64_t range
   if (code != CURLE_OK) {
     result.error = Classify(code);
     const std::string why = call.failure.empty() ? FailureText(code, errors) : call.failure;
-    result.errorText = "NET: [" + url + "] " + to_string(result.error) + ": " + why + " (" +
-                       std::to_string(result.bodyBytes) + " bytes received)";
+    result.errorText = ErrorText("NET", url,
+                                 to_string(result.error) + ": " + why + " (" + std::to_string(result.bodyBytes) +
+                                     " bytes received)");
   }
   return result;
 }

@@ -1,3 +1,4 @@
+#include "platform/engine/ErrorText.h"
 #include "platform/net/NetService.h"
 
 namespace engine::net {
@@ -31,10 +32,10 @@ void NetService::Poll() {
     if (transfer->abandoned || transfer->done) continue;
     if (transfer->networkOnly) {  // never a local file for an address that came from a server
       transfer->networkError = true;
-      transfer->error = "NET: [" + transfer->url + "] not an http or https address";
+      transfer->error = ErrorText("NET", transfer->url, "not an http or https address");
     } else if (!ReadLocalAddress(*transfer)) {
       transfer->networkError = true;
-      transfer->error = "NET: [" + transfer->url + "] unsupported address";
+      transfer->error = ErrorText("NET", transfer->url, "unsupported address");
     }
     transfer->done = true;
   }

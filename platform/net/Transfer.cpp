@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 
 namespace engine::net {
@@ -123,7 +124,7 @@ void FinishBody(Transfer& t) {
 
 void FailTransfer(Transfer& t, const std::string& why) {
   if (!t.writeError) t.networkError = true;
-  t.error = "NET: [" + t.url + "] " + why;
+  t.error = ErrorText("NET", t.url, why);
   t.file.reset();
 }
 

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -48,7 +49,7 @@ Store& TheStore() {
 }
 
 [[noreturn]] void NotASettingsFile(const std::string& path, std::string_view reason) {
-  throw FormatError("SETTINGS: [" + path + "] is not a settings file: " + std::string(reason));
+  throw FormatError(ErrorText("SETTINGS", path, std::string("is not a settings file: ") + std::string(reason)));
 }
 
 [[noreturn]] void Fail(const std::string& path, std::string_view what, sqlite3* db) {
@@ -57,7 +58,7 @@ Store& TheStore() {
              sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK)) {
     NotASettingsFile(path, reason);
   }
-  throw IoError("SETTINGS: [" + path + "] " + std::string(what) + ": " + reason);
+  throw IoError(ErrorText("SETTINGS", path, std::string(what) + ": " + reason));
 }
 
 // Whether something stands at `path`; FormatError for anything but a regular
@@ -150,8 +151,9 @@ std::map<std::string, Value> Load(const std::string& path) {
                                     : "";
     std::optional<Value> value = textKey ? ReadValue(rows.get()) : std::nullopt;
     if (!value) {
-      LogWarning("SETTINGS: [" + path + "] " + (textKey ? "the value of \"" + key + "\" is" : std::string("a key is")) +
-                 " of no known kind; the row is skipped and left in the file");
+      LogWarning(ErrorText("SETTINGS", path,
+                           (textKey ? "the value of \"" + key + "\" is" : std::string("a key is")) +
+                               " of no known kind; the row is skipped and left in the file"));
       continue;
     }
     values[key] = std::move(*value);

@@ -80,8 +80,8 @@ TEST(NativeMessagesTest, AMissingObjectOrReceiverNamesTheMessageNeverItsText) {
   engine::native::QueueNativeMessage("Asleep", "Note", "secret-token-2");
   engine::native::QueueNativeMessage("Plain", "Note", "secret-token-3");
   scene.Step();
-  EXPECT_EQ(scene.Logs().Count("NATIVE: message \"Note\" for [Nobody]: no active object", LogType::Error), 1);
-  EXPECT_EQ(scene.Logs().Count("NATIVE: message \"Note\" for [Asleep]: no active object", LogType::Error), 1);
+  EXPECT_EQ(scene.Logs().Count("NATIVE: [Nobody] message \"Note\": no active object", LogType::Error), 1);
+  EXPECT_EQ(scene.Logs().Count("NATIVE: [Asleep] message \"Note\": no active object", LogType::Error), 1);
   EXPECT_EQ(scene.Logs().Count("ENGINE: [/Plain] SendMessage \"Note\" has no receiver", LogType::Error), 1);
   EXPECT_FALSE(scene.Logs().Contains("secret-token")) << scene.Logs().Dump();
 }
