@@ -85,6 +85,22 @@ TEST(JsonParse, ThePlainFormAndItsNearMissesReadAlike) {
   EXPECT_EQ(two->At(1)->Get("ST")->AsInt(), 0);
 }
 
+// A member's string equal to the last one under the same key is one shared
+// node, which holds its text whatever is set around it; another text, another
+// key or an array item gets a node of its own.
+TEST(JsonParse, RepeatedMemberStringsShareOneNode) {
+  const NodePtr files = Parse(R"([{"SD":"/","NM":"a"},{"SD":"/","NM":"/"},{"SD":"/x","NM":"a"},{"SD":"/x"},"/x","/x"])");
+  EXPECT_EQ(files->At(0)->Get("SD"), files->At(1)->Get("SD"));
+  EXPECT_NE(files->At(1)->Get("SD"), files->At(1)->Get("NM"));  // same text, another key
+  EXPECT_NE(files->At(1)->Get("SD"), files->At(2)->Get("SD"));  // another text
+  EXPECT_EQ(files->At(2)->Get("SD"), files->At(3)->Get("SD"));  // the last under the key, not the first
+  EXPECT_NE(files->At(0)->Get("NM"), files->At(2)->Get("NM"));  // "a", but "/" was read under "NM" in between
+  EXPECT_NE(files->At(4), files->At(5));
+  files->At(0)->Set("SD", MakeString("/y"));
+  EXPECT_EQ(files->At(1)->Get("SD")->AsString(), "/");
+  EXPECT_EQ(Write(files), R"([{"SD":"/y","NM":"a"},{"SD":"/","NM":"/"},{"SD":"/x","NM":"a"},{"SD":"/x"},"/x","/x"])");
+}
+
 TEST(JsonNode, IntegerReadingRule) {
   struct Case {
     const char* json;
