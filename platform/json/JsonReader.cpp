@@ -250,7 +250,7 @@ class FastReader {
     if (RepeatsAKey(scratch)) return nullptr;
     Node::Object members;
     members.reserve(scratch.size());
-    for (auto& [key, value] : scratch) members.emplace_back(std::string(key), std::move(value));
+    for (auto& [key, value] : scratch) members.emplace_back(key, std::move(value));
     scratch.clear();
     return std::make_shared<Node>(Node::Value(std::move(members)));
   }
