@@ -7,13 +7,20 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace bench {
 
 struct EngineOptions {
   bool quick = false;  // the smallest size of each figure, one trial: CI runs it so
   int trials = 7;
+  std::string only;  // when set, only the figures (or sections) whose name holds it run
 };
+
+// Whether the figure or section called `name` runs under `options.only`.
+inline bool Selected(const EngineOptions& options, std::string_view name) {
+  return options.only.empty() || name.find(options.only) != std::string_view::npos;
+}
 
 // Medians, in nanoseconds per object, of a measured step and its plain loop.
 struct Paired {

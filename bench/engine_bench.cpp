@@ -1,7 +1,8 @@
 // bench_engine: the engine layer's per-frame and per-call costs beside plain
 // loops, and their growth with the scene. `--quick` runs each figure once at
 // its smallest size (so the benchmark cannot rot); `--trials N` sets the
-// number of interleaved trials (7 by default).
+// number of interleaved trials (7 by default); `--only TEXT` runs only the
+// figures whose name (or section title) holds TEXT.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,8 +67,10 @@ int main(int argc, char** argv) {
       options.trials = 1;
     } else if (std::strcmp(argv[i], "--trials") == 0 && i + 1 < argc) {
       options.trials = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      options.only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_engine [--quick] [--trials N]\n");
+      std::fprintf(stderr, "usage: bench_engine [--quick] [--trials N] [--only TEXT]\n");
       return 2;
     }
   }

@@ -167,6 +167,31 @@ Paired ColliderTeardown(const EngineOptions& options, int count) {
                     [&] { return Teardown<Plain>(count); });
 }
 
+// Destroying `count` objects, each with a collider and a plain behaviour,
+// under one parent (`underParent`) or at the top of the scene, per object.
+double ObjectTeardown(int count, bool underParent) {
+  testing_support::TestScene scene;
+  SceneObject* holder = underParent ? &SceneObject::Create("Holder") : nullptr;
+  std::vector<SceneObject*> doomed;
+  for (int i = 0; i < count; ++i) {
+    SceneObject& o = SceneObject::Create("Box", holder);
+    o.Add<engine::BoxCollider>();
+    o.Add<Plain>();
+    doomed.push_back(&o);
+  }
+  scene.Step();
+  for (SceneObject* o : doomed) SceneObject::Destroy(*o);
+  const auto start = Clock::now();
+  scene.GetEngine().RunDestroyNow();
+  const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  return nanos / count;
+}
+
+Paired ObjectTeardowns(const EngineOptions& options, int count) {
+  return Interleave(options.trials, [&] { return ObjectTeardown(count, true); },
+                    [&] { return ObjectTeardown(count, false); });
+}
+
 // ---- UI pointer -------------------------------------------------------------
 
 // A node of `size` at `at` inside its parent (both from the lower-left corner).
@@ -305,7 +330,7 @@ void RunPointerBenches(const EngineOptions& options) {
   PrintSection("colliders, their teardown, the UI pointer, the canvas (ns per object unless said)");
   const bool quick = options.quick;
 
-  {
+  if (Selected(options, "collider idle frame, ordinary")) {
     const Paired small = ColliderFrame(options, 100, false, 3);
     PrintNoGoal("collider idle frame, 100 ordinary colliders", small);
     if (!quick) {
@@ -314,7 +339,7 @@ void RunPointerBenches(const EngineOptions& options) {
       PrintGrowth("collider idle frame per collider, 10,000 / 100", small.subject, large.subject, 1.5);
     }
   }
-  {
+  if (Selected(options, "collider idle frame, triggers")) {
     const Paired small = ColliderFrame(options, 100, true, 1);
     PrintNoGoal("collider idle frame, 100 triggers (8 neighbours each)", small);
     if (!quick) {
@@ -323,7 +348,7 @@ void RunPointerBenches(const EngineOptions& options) {
       PrintGrowth("collider idle frame per trigger, 3,000 / 100", small.subject, large.subject, 2.0);
     }
   }
-  {
+  if (Selected(options, "collider teardown")) {
     const Paired small = ColliderTeardown(options, 1000);
     std::printf("  %-52s %10.1f ns  plain behaviours %8.1f ns  ratio %6.2f x  (no goal)\n",
                 "collider teardown, 1,000", small.subject, small.baseline, small.Ratio());
@@ -337,7 +362,19 @@ void RunPointerBenches(const EngineOptions& options) {
                   small.baseline > 0 ? large.baseline / small.baseline : 0);
     }
   }
-  {
+  if (Selected(options, "object teardown")) {
+    const Paired small = ObjectTeardowns(options, 1000);
+    std::printf("  %-52s %10.1f ns  at the top %8.1f ns  ratio %6.2f x  (no goal)\n",
+                "object teardown under one parent, 1,000", small.subject, small.baseline, small.Ratio());
+    if (!quick) {
+      const Paired large = ObjectTeardowns(options, 30000);
+      std::printf("  %-52s %10.1f ns  at the top %8.1f ns  ratio %6.2f x  (no goal)\n",
+                  "object teardown under one parent, 30,000", large.subject, large.baseline, large.Ratio());
+      PrintGrowth("object teardown, under a parent, 30,000 / 1,000", small.subject, large.subject, 1.3);
+      PrintGrowth("object teardown, at the top, 30,000 / 1,000", small.baseline, large.baseline, 1.3);
+    }
+  }
+  if (Selected(options, "UI pointer idle frame")) {
     const Paired small = UiPointerFrame(options, 100);
     PrintRatio("UI pointer idle frame per rectangle, 100", small, 10);
     if (!quick) {
@@ -346,7 +383,7 @@ void RunPointerBenches(const EngineOptions& options) {
       PrintGrowth("UI pointer per rectangle, 10,000 / 100 (linear)", small.subject, large.subject, 1.5);
     }
   }
-  {
+  if (Selected(options, "canvas frame, nothing marked")) {
     const Paired small = CanvasIdleFrame(options, 100);
     std::printf("  %-52s %10.1f ns a frame  empty pass %8.1f ns  (no goal)\n",
                 "canvas frame, nothing marked, 100 images", small.subject, small.baseline);
@@ -358,8 +395,10 @@ void RunPointerBenches(const EngineOptions& options) {
       PrintGrowth("  the empty pass beside it, 10,000 / 100", small.baseline, large.baseline, 2.0);
     }
   }
-  PrintNoGoal("marking a graphic with 4 callbacks, per mark", MarkCost(options));
-  {
+  if (Selected(options, "marking a graphic")) {
+    PrintNoGoal("marking a graphic with 4 callbacks, per mark", MarkCost(options));
+  }
+  if (Selected(options, "canvas rebuild of a dirty text")) {
     const Paired small = TextRebuild(options, quick ? 10 : 100);
     PrintRatio(quick ? "canvas rebuild of a dirty 16-character text, 10" : "canvas rebuild of a dirty 16-character text, 100",
                small, 2);

@@ -394,9 +394,9 @@ void SpawnBenches(Run& run, const EngineOptions& options) {
 
 void RunSceneBenches(const EngineOptions& options) {
   Run run;
-  FrameBenches(run, options);
-  TweenBenches(run, options);
-  SpawnBenches(run, options);
+  if (Selected(options, "the frame step")) FrameBenches(run, options);
+  if (Selected(options, "tween handles")) TweenBenches(run, options);
+  if (Selected(options, "spawning and cloning")) SpawnBenches(run, options);
   std::printf("  (%ld callbacks)\n", g_hits);
 }
 

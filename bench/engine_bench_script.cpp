@@ -128,6 +128,7 @@ function hand_enabled(n) local r for i = 1, tonumber(n) do r = hc.enabled end re
 }  // namespace
 
 void RunScriptBenches(const EngineOptions& options) {
+  if (!Selected(options, "calls from Lua")) return;
   PrintSection("calls from Lua into exported members (per call, beside a hand-registered lua_CFunction)");
   engine::SetLogMirror(false);
   testing_support::TestScene scene;

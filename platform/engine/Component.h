@@ -137,6 +137,10 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledHookRan_ = false;  // Enabled ran without a matching Disabled
   ClassHooks* classHooks_ = nullptr;  // set when the engine registers it
+  // Kept by the engine so that stopping or cancelling what a behaviour has
+  // not got costs nothing: its routines not yet stopped, its delayed calls.
+  std::uint32_t routines_ = 0;
+  std::uint32_t callsLater_ = 0;
 };
 
 }  // namespace engine

@@ -244,6 +244,7 @@ RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
   slot->id = nextRoutine_++;
   slot->owner = &owner;
   slot->handle = routine.Take();
+  ++owner.routines_;
   RoutineSlot& ref = *slot;
   routines_.push_back(std::move(slot));
   const RoutineId id = ref.id;
@@ -273,6 +274,9 @@ void Engine::Resume(RoutineSlot& slot) {
 }
 
 void Engine::Finish(RoutineSlot& slot) {
+  if (slot.handle && !slot.stopped) {
+    if (Behaviour* owner = slot.owner.Get()) --owner->routines_;
+  }
   if (slot.running) {
     slot.stopped = true;  // destroyed once it suspends
     return;
@@ -290,9 +294,11 @@ void Engine::StopRoutine(RoutineId id) {
 }
 
 void Engine::StopAllRoutines(const Behaviour& owner) {
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
+  // A stopped slot that still holds its routine is running it: Finish would
+  // leave it as it is, so the scan ends once none of the owner's is left.
+  for (std::size_t i = 0; i < routines_.size() && owner.routines_ != 0; ++i) {
     RoutineSlot& slot = *routines_[i];
-    if (slot.handle && slot.owner.Id() == owner.Id()) Finish(slot);
+    if (slot.handle && !slot.stopped && slot.owner.Id() == owner.Id()) Finish(slot);
   }
 }
 
@@ -329,23 +335,25 @@ void Engine::RunRoutinePass() {
 
 void Engine::CallLater(Behaviour& owner, std::string method, float delaySeconds) {
   invocations_.push_back({&owner, std::move(method), Time::GameNow() + delaySeconds});
+  ++owner.callsLater_;
 }
 
-void Engine::CancelCallsLater(const Behaviour& owner) {
+void Engine::CancelCallsLater(Behaviour& owner) {
+  if (owner.callsLater_ == 0) return;
   std::erase_if(invocations_, [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
+  owner.callsLater_ = 0;
 }
 
-bool Engine::HasCallsLater(const Behaviour& owner) const {
-  return std::any_of(invocations_.begin(), invocations_.end(),
-                     [&owner](const Invocation& i) { return i.owner.Id() == owner.Id(); });
-}
+bool Engine::HasCallsLater(const Behaviour& owner) const { return owner.callsLater_ != 0; }
 
 void Engine::RunInvocations() {
   const double now = Time::GameNow();
   std::vector<Invocation> due;
   std::erase_if(invocations_, [&](Invocation& i) {
-    if (!i.owner) return true;
+    Behaviour* owner = i.owner.Get();
+    if (!owner) return true;
     if (i.due > now) return false;
+    --owner->callsLater_;
     due.push_back(std::move(i));
     return true;
   });
@@ -372,21 +380,82 @@ void Engine::DestroyLater(Component& component, float delaySeconds) {
   destroys_.push_back({nullptr, &component, Time::GameNow() + std::max(0.0f, delaySeconds)});
 }
 
+namespace {
+
+constexpr std::size_t kDestroyAhead = 4;  // entries between the prefetch steps of the destroy pass
+
+}  // namespace
+
+void Engine::PrefetchSlot(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d) {
+  const ObjectId id = d.object.Id() != 0 ? d.object.Id() : d.component.Id();
+  const std::uint64_t slot = (id & 0xffffffffu) - 1u;
+  if (slot < slots.size()) __builtin_prefetch(&slots[slot]);
+}
+
+void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, int step) {
+  // An object's list of components lies further in than its first line.
+  const auto ask = [step](const SceneObject& o, int first) {
+    if (step == first) {
+      __builtin_prefetch(&o);
+      __builtin_prefetch(&o.components_);
+    } else if (step == first + 1 && !o.components_.empty()) {
+      __builtin_prefetch(o.components_.data());
+    } else if (step == first + 2) {
+      for (std::size_t i = 0; i < o.components_.size() && i < 4; ++i) __builtin_prefetch(o.components_[i].get());
+    }
+  };
+  if (d.object.Id() != 0) {
+    if (const auto* o = static_cast<SceneObject*>(Object::LookupIn(slots, d.object.Id()))) ask(*o, 0);
+    return;
+  }
+  const auto* c = static_cast<Component*>(Object::LookupIn(slots, d.component.Id()));
+  if (!c) return;
+  if (step == 0) {
+    __builtin_prefetch(c);
+  } else if (c->owner_) {
+    ask(*c->owner_, 1);  // its object, whose list the component leaves
+  }
+}
+
 void Engine::RunDestroyNow() {
   // Destroyed hooks may destroy more; those due now go in the same pass.
   for (int round = 0; round < 16; ++round) {
     const double now = Time::GameNow();
-    std::vector<PendingDestroy> due;
-    std::erase_if(destroys_, [&](PendingDestroy& d) {
-      if (!d.object && !d.component) return true;
-      if (d.due > now) return false;
-      due.push_back(d);
-      return true;
-    });
-    if (due.empty()) return;
-    for (const PendingDestroy& d : due) {
+    // The whole list is taken as it is (no copy of what is due); what is not
+    // due yet goes back, in order, before any hook runs. Entries whose
+    // targets are gone are dropped (those due are found gone when reached).
+    std::vector<PendingDestroy> batch;
+    batch.swap(destroys_);
+    std::size_t due = 0;
+    for (PendingDestroy& d : batch) {
+      if (d.due <= now) {
+        ++due;
+        continue;
+      }
+      if (d.object || d.component) destroys_.push_back(d);
+      d = {};
+    }
+    if (due == 0) {
+      if (destroys_.empty()) destroys_.swap(batch);  // keeps the list's room
+      return;
+    }
+    const std::vector<Object::TableSlot>& slots = Object::Slots();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      // What the entries ahead will reach lies apart in memory: ask for it
+      // early, the farthest entry's slot, nearer ones' targets and then
+      // what those lead to (each step reads what the one before fetched).
+      if (i + 4 * kDestroyAhead < batch.size()) PrefetchSlot(slots, batch[i + 4 * kDestroyAhead]);
+      for (int step = 0; step < 3; ++step) {
+        const std::size_t ahead = i + kDestroyAhead * static_cast<std::size_t>(3 - step);
+        if (ahead < batch.size()) PrefetchTarget(slots, batch[ahead], step);
+      }
+      const PendingDestroy& d = batch[i];
       if (SceneObject* o = d.object.Get()) DestroyObject(*o);
       if (Component* c = d.component.Get()) DestroyComponent(*c);
+    }
+    if (destroys_.empty()) {
+      batch.clear();
+      destroys_.swap(batch);
     }
   }
 }
@@ -417,7 +486,7 @@ void Engine::DestroyObject(SceneObject& object) {
     o.destroyPending_ = true;
     o.SetActivity(false);
     for (const auto& c : o.components_) doomed.emplace_back(c.get());
-    for (const auto& child : o.transform_.children_) collect(*child);
+    for (const auto& child : o.transform_.children_.Items()) collect(*child);
   };
   collect(object);
   for (const Ref<Component>& ref : doomed) {
@@ -431,9 +500,9 @@ void Engine::DestroyObject(SceneObject& object) {
     c->destroyed_ = true;
     if (c->created_) detail::CallHook(*c, "Destroyed", [c] { c->Destroyed(); });
   }
-  auto& siblings = object.transform_.parent_ ? object.transform_.parent_->transform_.children_
-                                             : scene_.roots_;
-  std::erase_if(siblings, [&object](const auto& p) { return p.get() == &object; });
+  ObjectList& siblings = object.transform_.parent_ ? object.transform_.parent_->transform_.children_
+                                                   : scene_.roots_;
+  siblings.Drop(object);
 }
 
 }  // namespace engine

@@ -77,7 +77,7 @@ class Engine {
   bool IsRoutineRunning(RoutineId id) const;
   std::size_t RoutineCount() const;
   void CallLater(Behaviour& owner, std::string method, float delaySeconds);
-  void CancelCallsLater(const Behaviour& owner);
+  void CancelCallsLater(Behaviour& owner);
   bool HasCallsLater(const Behaviour& owner) const;
 
   // End-of-frame destruction (SceneObject::Destroy, Component::Destroy).
@@ -141,6 +141,11 @@ class Engine {
   void RunInvocations();
   friend class SceneObject;
   void DestroyObject(SceneObject& object);
+  // The destroy pass asks early for what an entry ahead will reach: its
+  // slot in the object table, then in steps 0, 1, 2 its target and what
+  // that leads to (an object's list of components and the components).
+  static void PrefetchSlot(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d);
+  static void PrefetchTarget(const std::vector<Object::TableSlot>& slots, const PendingDestroy& d, int step);
   void DestroyComponent(Component& component);
   void Resume(RoutineSlot& slot);
   void Finish(RoutineSlot& slot);

@@ -17,8 +17,9 @@ namespace {
 struct LogState {
   std::mutex mirrorMutex;
   std::atomic<bool> mirror{true};
-  std::atomic<bool> mainThreadSet{false};
-  std::thread::id mainThread;
+  // The main thread's id; a default id until it is known. Atomic: a worker
+  // thread can log while an engine made anew (in tests) sets it.
+  std::atomic<std::thread::id> mainThread{};
   std::vector<std::pair<int, LogCallback>> callbacks;
   int nextId = 1;
   int depth = 0;  // a callback that logs does not re-enter the callbacks
@@ -42,16 +43,14 @@ std::string_view ToString(LogType type) {
   return "Log";
 }
 
-void SetMainThread() {
-  LogState& s = State();
-  s.mainThread = std::this_thread::get_id();
-  s.mainThreadSet = true;
-}
+void SetMainThread() { State().mainThread.store(std::this_thread::get_id()); }
 
 bool IsMainThread() {
-  LogState& s = State();
-  if (!s.mainThreadSet) SetMainThread();
-  return s.mainThread == std::this_thread::get_id();
+  std::atomic<std::thread::id>& main = State().mainThread;
+  std::thread::id known = main.load();
+  // Before an engine says which thread is the main one, the first to ask is.
+  if (known == std::thread::id() && main.compare_exchange_strong(known, std::this_thread::get_id())) return true;
+  return known == std::this_thread::get_id();
 }
 
 void SetLogMirror(bool on) { State().mirror = on; }

@@ -56,8 +56,8 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
   const std::string_view first = nameOrPath.substr(0, slash);
   const std::string_view rest =
       slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
-  for (std::size_t i = 0; i < roots_.size(); ++i) {
-    SceneObject& root = *roots_[i];
+  for (std::size_t i = 0; i < RootCount(); ++i) {
+    SceneObject& root = GetRoot(i);
     if (anchored) {
       if (root.Name() == first && root.IsActiveInTree()) {
         if (SceneObject* found = FollowActive(root, rest)) return found;
@@ -70,17 +70,17 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
 }
 
 void Scene::ForEach(const std::function<void(SceneObject&)>& visit) const {
-  for (std::size_t i = 0; i < roots_.size(); ++i) Visit(*roots_[i], visit);
+  for (std::size_t i = 0; i < RootCount(); ++i) Visit(GetRoot(i), visit);
 }
 
 void Scene::Clear() {
-  for (std::size_t i = 0; i < roots_.size(); ++i) SceneObject::Destroy(*roots_[i]);
+  for (std::size_t i = 0; i < RootCount(); ++i) SceneObject::Destroy(GetRoot(i));
   // Destroyed hooks may make objects of their own: destroy those too.
-  for (int round = 0; round < 8 && !roots_.empty(); ++round) {
+  for (int round = 0; round < 8 && RootCount() != 0; ++round) {
     Engine::Current().RunDestroyNow();
-    for (std::size_t i = 0; i < roots_.size(); ++i) SceneObject::Destroy(*roots_[i]);
+    for (std::size_t i = 0; i < RootCount(); ++i) SceneObject::Destroy(GetRoot(i));
   }
-  roots_.clear();
+  roots_.Clear();
 }
 
 }  // namespace engine

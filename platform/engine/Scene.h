@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ObjectList.h"
+
 namespace engine {
 
 class SceneObject;
@@ -18,8 +20,8 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  std::size_t RootCount() const { return roots_.size(); }
-  SceneObject& GetRoot(std::size_t index) const { return *roots_[index]; }
+  std::size_t RootCount() const { return roots_.Size(); }
+  SceneObject& GetRoot(std::size_t index) const { return roots_.At(index); }
   // Active objects only (see SceneObject::Find).
   SceneObject* Find(std::string_view nameOrPath) const;
   // Visits every object, depth first, top objects in order (inactive too).
@@ -31,7 +33,7 @@ class Scene {
   friend class Transform;
   friend class SceneObject;
   friend class Engine;
-  std::vector<std::unique_ptr<SceneObject>> roots_;
+  mutable ObjectList roots_;  // a read closes the holes destroyed objects left
 };
 
 }  // namespace engine

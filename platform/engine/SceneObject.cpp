@@ -13,9 +13,57 @@
 
 namespace engine {
 
+// ---- ObjectList -------------------------------------------------------------
+
+ObjectList::ObjectList() = default;
+
+ObjectList::~ObjectList() = default;
+
+SceneObject& ObjectList::At(std::size_t index) { return *Items().at(index); }
+
+void ObjectList::Add(std::unique_ptr<SceneObject> object) {
+  if (holes_ * 2 > items_.size()) Close();
+  object->transform_.index_ = items_.size();
+  items_.push_back(std::move(object));
+}
+
+std::unique_ptr<SceneObject> ObjectList::Take(SceneObject& object) {
+  if (holes_ != 0) Close();
+  const std::size_t index = object.transform_.index_;
+  assert(index < items_.size() && items_[index].get() == &object && "an object is missing from its parent's children: this is a bug");
+  std::unique_ptr<SceneObject> taken = std::move(items_[index]);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < items_.size(); ++i) items_[i]->transform_.index_ = i;
+  return taken;
+}
+
+void ObjectList::Drop(SceneObject& object) {
+  const std::size_t index = object.transform_.index_;
+  assert(index < items_.size() && items_[index].get() == &object && "an object is missing from its parent's children: this is a bug");
+  ++holes_;  // first: what the object's destruction reads finds the list whole
+  items_[index].reset();
+}
+
+void ObjectList::Clear() {
+  items_.clear();
+  holes_ = 0;
+}
+
+void ObjectList::Close() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i]) continue;
+    items_[i]->transform_.index_ = kept;
+    if (i != kept) items_[kept] = std::move(items_[i]);
+    ++kept;
+  }
+  items_.resize(kept);
+  holes_ = 0;
+}
+
 // ---- Transform --------------------------------------------------------------
 
-std::vector<std::unique_ptr<SceneObject>>& Transform::Siblings(SceneObject* parent) {
+ObjectList& Transform::Siblings(SceneObject* parent) {
   return parent ? parent->GetTransform().children_ : Engine::Current().GetScene().roots_;
 }
 
@@ -23,14 +71,11 @@ Transform::~Transform() = default;
 
 Transform* Transform::Parent() const { return parent_ ? &parent_->GetTransform() : nullptr; }
 
-Transform& Transform::Child(std::size_t index) const { return children_.at(index)->transform_; }
+Transform& Transform::Child(std::size_t index) const { return children_.At(index).transform_; }
 
 std::size_t Transform::IndexInParent() const {
-  const auto& siblings = Transform::Siblings(parent_);
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == owner_) return i;
-  }
-  return 0;
+  Transform::Siblings(parent_).Items();  // closes the holes before it, renumbering
+  return index_;
 }
 
 SceneObject* Transform::Find(std::string_view path) const {
@@ -40,7 +85,7 @@ SceneObject* Transform::Find(std::string_view path) const {
     const std::string_view name = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     const Transform* next = nullptr;
-    for (const auto& child : at->children_) {
+    for (const auto& child : at->children_.Items()) {
       if (child->name_ == name && !child->destroyPending_) {
         next = &child->transform_;
         break;
@@ -59,14 +104,9 @@ void Transform::MoveUnder(Transform* parent) {
     if (p == owner_) throw StateError("cannot move " + SceneObject::Describe(owner_) + " under itself");
   }
   const bool wasActive = owner_->IsActiveInTree();
-  auto& from = Transform::Siblings(parent_);
-  // From the end: an object moved just after it was made is the last one.
-  auto it = std::find_if(from.rbegin(), from.rend(), [this](const auto& p) { return p.get() == owner_; });
-  assert(it != from.rend() && "an object is missing from its parent's children: this is a bug");
-  std::unique_ptr<SceneObject> self = std::move(*it);
-  from.erase(std::next(it).base());
+  std::unique_ptr<SceneObject> self = Transform::Siblings(parent_).Take(*owner_);
   parent_ = newParent;
-  Transform::Siblings(parent_).push_back(std::move(self));
+  Transform::Siblings(parent_).Add(std::move(self));
   owner_->RefreshActivity();
   const bool isActive = owner_->IsActiveInTree();
   if (isActive && !wasActive) owner_->Wake();
@@ -74,7 +114,7 @@ void Transform::MoveUnder(Transform* parent) {
 }
 
 void Transform::DetachChildren() {
-  while (!children_.empty()) children_.front()->transform_.MoveUnder(nullptr);
+  while (children_.Size() != 0) children_.At(0).transform_.MoveUnder(nullptr);
 }
 
 // ---- SceneObject ------------------------------------------------------------
@@ -88,7 +128,7 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
   SceneObject& ref = *object;
   ref.transform_.parent_ = parent;
   ref.activeInTree_ = !parent || parent->activeInTree_;
-  Transform::Siblings(parent).push_back(std::move(object));
+  Transform::Siblings(parent).Add(std::move(object));
   return ref;
 }
 
@@ -120,7 +160,7 @@ void SceneObject::RefreshActivity() {
   const bool active = activeSelf_ && !destroyPending_ && (!parent || parent->activeInTree_);
   if (active == activeInTree_) return;  // nothing below changes either
   SetActivity(active);
-  for (const auto& child : transform_.children_) child->RefreshActivity();
+  for (const auto& child : transform_.children_.Items()) child->RefreshActivity();
 }
 
 void SceneObject::SetActivity(bool active) {
@@ -190,8 +230,8 @@ void SceneObject::Wake() {
     b->enabledHookRan_ = true;
     detail::CallHook(*b, "Enabled", [b] { b->Enabled(); });
   }
-  for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-    SceneObject& child = *transform_.children_[i];
+  for (std::size_t i = 0; i < transform_.children_.Size(); ++i) {
+    SceneObject& child = transform_.children_.At(i);
     if (child.activeSelf_ && IsActiveInTree()) child.Wake();
   }
 }
@@ -205,8 +245,8 @@ void SceneObject::Sleep() {
     b->enabledHookRan_ = false;
     detail::CallHook(*b, "Disabled", [b] { b->Disabled(); });
   }
-  for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-    SceneObject& child = *transform_.children_[i];
+  for (std::size_t i = 0; i < transform_.children_.Size(); ++i) {
+    SceneObject& child = transform_.children_.At(i);
     if (child.activeSelf_) child.Sleep();
   }
 }

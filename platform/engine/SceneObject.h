@@ -18,6 +18,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/ObjectList.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ class Transform {
   // Moves this object under `parent` (nullptr: the top of the scene), last
   // among its new siblings. Refused (StateError) for a parent inside itself.
   void MoveUnder(Transform* parent);
-  std::size_t CountChildren() const { return children_.size(); }
+  std::size_t CountChildren() const { return children_.Size(); }
   Transform& Child(std::size_t index) const;
   // A direct child by name, or a path "a/b" of children; inactive included.
   SceneObject* Find(std::string_view path) const;
@@ -71,11 +72,13 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   friend class Engine;
+  friend class ObjectList;
   // The list that holds `parent`'s children (the scene's top objects for nullptr).
-  static std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject* parent);
+  static ObjectList& Siblings(SceneObject* parent);
   SceneObject* owner_;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::size_t index_ = 0;            // in the parent's list, holes counted (ObjectList)
+  mutable ObjectList children_;      // a read closes the holes destroyed children left
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
@@ -175,6 +178,7 @@ class SceneObject : public Object {
   friend class Scene;
   friend class Engine;
   friend class Component;
+  friend class ObjectList;
   explicit SceneObject(std::string name);
   void Attach(std::unique_ptr<Component> component);
   void Deliver(std::string_view method, const std::string& text);
@@ -194,7 +198,7 @@ class SceneObject : public Object {
   void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
     if (destroyPending_ || (!includeInactive && !IsActiveInTree())) return;
     for (T* t : GetAll<T>()) found.push_back(t);
-    for (const auto& child : transform_.children_) child->CollectBelow(found, includeInactive);
+    for (const auto& child : transform_.children_.Items()) child->CollectBelow(found, includeInactive);
   }
 
   std::string name_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Hooks.h"
 #include "platform/engine/SceneObject.h"
@@ -120,14 +121,30 @@ void Graphic::PopulateMesh(VertexStream& stream) {
 
 void Graphic::Rebuild() {
   verticesDirty_ = false;
-  stream_.Clear();
-  PopulateMesh(stream_);
+  // The stream is only where a rebuild works (the mesh kept is built_): one
+  // serves every graphic, so that a pass over many reads no stream of each
+  // one's own; a rebuild begun inside another's (from a mesh effect) gets
+  // one of its own. The engine runs on one thread.
+  static VertexStream shared;
+  static bool sharedInUse = false;
+  std::optional<VertexStream> own;
+  const bool useShared = !sharedInUse;
+  VertexStream& stream = useShared ? shared : own.emplace();
+  struct Release {
+    bool held;
+    ~Release() {
+      if (held) sharedInUse = false;
+    }
+  } release{useShared};
+  sharedInUse = true;
+  stream.Clear();
+  PopulateMesh(stream);
   for (std::size_t i = 0; i < Owner().ComponentCount(); ++i) {
     auto* effect = dynamic_cast<MeshEffect*>(&Owner().ComponentAt(i));
     if (!effect) continue;
-    detail::CallHook(*effect, "ModifyMesh", [&] { effect->ModifyMesh(stream_); });
+    detail::CallHook(*effect, "ModifyMesh", [&] { effect->ModifyMesh(stream); });
   }
-  built_ = stream_.Vertices();
+  built_ = stream.Vertices();
 }
 
 void Graphic::RebuildIfDirty() {

@@ -117,7 +117,6 @@ class Graphic : public Behaviour {
   std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
   bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
   std::vector<CanvasVertex> built_;
-  VertexStream stream_;
 };
 
 // Adds `graphic` to this run's canvas rebuild pass (graphics do this when created).

@@ -27,7 +27,8 @@ class Runner : public engine::Behaviour {
   int invoked = 0;
 
   const engine::ReceiverTable& Receivers() const override {
-    static const auto table = engine::ReceiverTable().Receive("Later", &Runner::Later);
+    static const auto table =
+        engine::ReceiverTable().Receive("Later", &Runner::Later).Receive("Again", &Runner::Again);
     return table;
   }
   void Later() { ++invoked; }
@@ -51,6 +52,17 @@ class Runner : public engine::Behaviour {
     Held held;
     co_await engine::Seconds{1000};
     step = 99;
+  }
+  // Stops every routine of this behaviour, itself included, from inside.
+  engine::Routine StopsAll() {
+    co_await engine::NextFrame{};
+    StopAllRoutines();
+    step = 30;
+  }
+  // A delayed call that arms the next one.
+  void Again() {
+    ++invoked;
+    if (invoked < 2) CallLater("Again", 1.0f);
   }
   engine::Routine Failing() {
     co_await engine::NextFrame{};
@@ -104,6 +116,49 @@ TEST_F(RoutineTest, StoppingReleasesTheRoutinesLocals) {
   SceneObject::Destroy(obj);
   scene.Step();
   EXPECT_EQ(Held::live, 0);
+}
+
+TEST_F(RoutineTest, StoppingAllFromInsideOrFromAnotherBehaviourStopsOnlyTheOwnersRoutines) {
+  Runner& other = SceneObject::Create("Other").Add<Runner>();
+  other.StartRoutine(other.Holding());
+  runner.StartRoutine(runner.Holding());
+  runner.StartRoutine(runner.StopsAll());
+  runner.StartRoutine(runner.Holding());
+  EXPECT_EQ(Held::live, 3);
+  scene.Step();  // StopsAll runs on to its end, the other two of its behaviour stop
+  EXPECT_EQ(runner.step, 30);
+  EXPECT_EQ(Held::live, 1);
+  EXPECT_EQ(scene.GetEngine().RoutineCount(), 1u);
+  runner.StartRoutine(runner.Holding());  // the behaviour still stops what it starts later
+  runner.StartRoutine(runner.Frames());
+  scene.Step(3);  // Frames ends by itself
+  runner.StopAllRoutines();
+  EXPECT_EQ(Held::live, 1);
+  other.StopAllRoutines();
+  EXPECT_EQ(Held::live, 0);
+}
+
+TEST_F(RoutineTest, HasCallsLaterHoldsUntilTheLastPendingCallIsMadeOrCancelled) {
+  EXPECT_FALSE(runner.HasCallsLater());
+  runner.CallLater("Later", 1.0f);
+  runner.CallLater("Later", 2.0f);
+  scene.RunFor(1.1);
+  EXPECT_EQ(runner.invoked, 1);
+  EXPECT_TRUE(runner.HasCallsLater());
+  scene.RunFor(1.0);
+  EXPECT_EQ(runner.invoked, 2);
+  EXPECT_FALSE(runner.HasCallsLater());
+  runner.invoked = 0;
+  runner.CallLater("Again", 0.0f);  // a call that arms the next one
+  scene.Step();
+  EXPECT_EQ(runner.invoked, 1);
+  EXPECT_TRUE(runner.HasCallsLater());
+  runner.CancelCallsLater();
+  EXPECT_FALSE(runner.HasCallsLater());
+  scene.RunFor(2.0);
+  EXPECT_EQ(runner.invoked, 1);
+  runner.CallLater("Later", 0.5f);
+  EXPECT_TRUE(runner.HasCallsLater());
 }
 
 TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {

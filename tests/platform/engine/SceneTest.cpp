@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/testing/TestScene.h"
@@ -154,6 +156,66 @@ TEST_F(SceneTest, ReparentingUnderItselfIsRefused) {
   b.GetTransform().MoveUnder(nullptr);
   EXPECT_EQ(SceneObject::Find("/B"), &b);
   EXPECT_EQ(a.GetTransform().CountChildren(), 0u);
+}
+
+// Runs `onDestroyed` from its Destroyed hook.
+class OnDestroyed : public engine::Behaviour {
+ public:
+  std::function<void()> onDestroyed;
+
+ protected:
+  void Destroyed() override {
+    if (onDestroyed) onDestroyed();
+  }
+};
+
+// The names of `parent`'s children (the scene's top objects for nullptr),
+// each checked against its IndexInParent.
+std::vector<std::string> NamesUnder(SceneObject* parent) {
+  std::vector<std::string> names;
+  const std::size_t count =
+      parent ? parent->GetTransform().CountChildren() : engine::Engine::Current().GetScene().RootCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    SceneObject& o = parent ? parent->GetTransform().Child(i).Owner() : engine::Engine::Current().GetScene().GetRoot(i);
+    EXPECT_EQ(o.GetTransform().IndexInParent(), i) << o.Name();
+    names.push_back(o.Name());
+  }
+  return names;
+}
+
+TEST_F(SceneTest, SiblingsDestroyedInOneFrameLeaveTheOthersInOrder) {
+  for (const bool underParent : {true, false}) {
+    SCOPED_TRACE(underParent ? "under a parent" : "at the top");
+    SceneObject* parent = underParent ? &SceneObject::Create("P") : nullptr;
+    std::vector<SceneObject*> made;
+    for (const char* name : {"A", "B", "C", "D", "E"}) made.push_back(&SceneObject::Create(name, parent));
+    // D's hook sees B gone already, itself still there, and makes a sibling.
+    std::vector<std::string> seenByD;
+    made[3]->Add<OnDestroyed>().onDestroyed = [&] {
+      seenByD = NamesUnder(parent);
+      SceneObject::Create("G", parent);
+    };
+    scene.Step();
+    SceneObject::Destroy(*made[1]);
+    SceneObject::Destroy(*made[3]);
+    SceneObject::Create("F", parent);  // made in the frame that destroys its siblings
+    scene.Step();
+    EXPECT_EQ(seenByD, (std::vector<std::string>{"A", "C", "D", "E", "F"}));
+    EXPECT_EQ(NamesUnder(parent), (std::vector<std::string>{"A", "C", "E", "F", "G"}));
+    // The survivors still move and leave as before.
+    made[2]->GetTransform().MoveUnder(parent ? nullptr : &SceneObject::Create("Q").GetTransform());
+    EXPECT_EQ(NamesUnder(parent), (underParent ? std::vector<std::string>{"A", "E", "F", "G"}
+                                               : std::vector<std::string>{"A", "E", "F", "G", "Q"}));
+    SceneObject::Destroy(*made[0]);
+    scene.Step();
+    EXPECT_EQ(NamesUnder(parent), (underParent ? std::vector<std::string>{"E", "F", "G"}
+                                               : std::vector<std::string>{"E", "F", "G", "Q"}));
+    for (std::size_t i = 0; i < scene.GetEngine().GetScene().RootCount(); ++i) {
+      SceneObject::Destroy(scene.GetEngine().GetScene().GetRoot(i));
+    }
+    scene.Step();
+    EXPECT_EQ(scene.GetEngine().GetScene().RootCount(), 0u);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,31 @@ TEST(GraphicTest, TheCanvasPassRunsEffectsInComponentOrderAndTogglingAnEffectReb
   EXPECT_EQ(text.BuiltMesh().size(), 13u);
 }
 
+// Rebuilds another graphic from inside its own graphic's rebuild, then adds a marker.
+class RebuildsAnother : public engine::MeshEffect {
+ public:
+  Graphic* other = nullptr;
+  void ModifyMesh(VertexStream& stream) override {
+    if (other) other->Rebuild();
+    stream.AddVertex(engine::CanvasVertex{});
+  }
+};
+
+TEST(GraphicTest, ARebuildBegunInsideAnothersLeavesBothMeshesWhole) {
+  testing_support::TestScene scene;
+  SceneObject& inner = SceneObject::Create("Inner");
+  Text& innerText = inner.Add<Text>();
+  innerText.text = "C";
+  SceneObject& outer = SceneObject::Create("Outer");
+  Text& outerText = outer.Add<Text>();
+  outerText.text = "AB";
+  outer.Add<RebuildsAnother>().other = &innerText;
+  outerText.Rebuild();
+  EXPECT_EQ(outerText.BuiltMesh().size(), 13u);  // two cells and the marker
+  EXPECT_EQ(innerText.BuiltMesh().size(), 6u);
+  EXPECT_FLOAT_EQ(outerText.BuiltMesh()[6].position.x, outerText.BuiltMesh()[0].position.x + 14);
+}
+
 // Logs its object's name when its graphic is rebuilt, and marks the graphics
 // in `marks` (once) as it does.
 class RebuildLog : public engine::MeshEffect {
