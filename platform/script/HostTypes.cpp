@@ -42,10 +42,6 @@ std::string_view KindOf(const ScriptValue& v) {
                     v);
 }
 
-[[noreturn]] void Mismatch(ScriptArgs args, std::size_t index, std::string_view expected) {
-  ThrowMismatch(args, index, expected);
-}
-
 // Every name made so far; never shrinks, so a name's text stays where it is.
 std::set<std::string, std::less<>>& Names() {
   static auto* names = new std::set<std::string, std::less<>>{std::string()};
@@ -112,8 +108,6 @@ void ThrowMismatch(ScriptArgs args, std::size_t index, std::string_view expected
                          std::string(got));
 }
 
-void ThrowNotA(ScriptArgs args, std::size_t index, std::string_view type) { ThrowMismatch(args, index, type); }
-
 void HostTypes::Register(HostType type) {
   std::string name = type.fullName;
   Types().insert_or_assign(std::move(name), std::make_shared<const HostType>(std::move(type)));
@@ -148,25 +142,25 @@ bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
 
 double NumberArg(ScriptArgs args, std::size_t index) {
   const double* d = index < args.size() ? std::get_if<double>(&args[index]) : nullptr;
-  if (!d) Mismatch(args, index, "number");
+  if (!d) ThrowMismatch(args, index, "number");
   return *d;
 }
 
 std::string TextArg(ScriptArgs args, std::size_t index) {
   const std::string* s = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
-  if (!s) Mismatch(args, index, "string");
+  if (!s) ThrowMismatch(args, index, "string");
   return *s;
 }
 
 bool BoolArg(ScriptArgs args, std::size_t index) {
   const bool* b = index < args.size() ? std::get_if<bool>(&args[index]) : nullptr;
-  if (!b) Mismatch(args, index, "boolean");
+  if (!b) ThrowMismatch(args, index, "boolean");
   return *b;
 }
 
 Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostHandle* h = index < args.size() ? std::get_if<HostHandle>(&args[index]) : nullptr;
-  if (!h || !HostTypes::IsA(h->type.Text(), type)) Mismatch(args, index, type);
+  if (!h || !HostTypes::IsA(h->type.Text(), type)) ThrowMismatch(args, index, type);
   Object* target = Object::Lookup(h->id);
   if (!target) throw ArgumentError("LUA: the " + std::string(type) + " of argument " + std::to_string(index + 1) + " was destroyed");
   return *target;
@@ -174,7 +168,7 @@ Object& HandleArg(ScriptArgs args, std::size_t index, std::string_view type) {
 
 std::shared_ptr<LuaCallback> CallbackArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const auto* cb = index < args.size() ? std::get_if<std::shared_ptr<LuaCallback>>(&args[index]) : nullptr;
-  if (!cb || !*cb) Mismatch(args, index, "function");
+  if (!cb || !*cb) ThrowMismatch(args, index, "function");
   const detail::VmCore* core = (*cb)->IsCallable() ? (*cb)->Vm() : nullptr;
   if (!core || !detail::IsCallbackExported(*core, type)) {
     throw ArgumentError("LUA: a Lua function cannot stand for " + std::string(type) + ": that callback type is not exported");

@@ -108,12 +108,11 @@ std::string TextArg(ScriptArgs args, std::size_t index);
 bool BoolArg(ScriptArgs args, std::size_t index);
 // ArgumentMismatch "LUA: argument N: <expected> expected, got <what came>".
 [[noreturn]] void ThrowMismatch(ScriptArgs args, std::size_t index, std::string_view expected);
-[[noreturn]] void ThrowNotA(ScriptArgs args, std::size_t index, std::string_view type);
 // The boxed value of host type `type` (the instance of a method at index 0).
 template <class T>
 T& BoxArg(ScriptArgs args, std::size_t index, std::string_view type) {
   const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
-  if (!box || box->type.Text() != type) ThrowNotA(args, index, type);
+  if (!box || box->type.Text() != type) ThrowMismatch(args, index, type);
   return *static_cast<T*>(box->value.get());
 }
 template <class T>
@@ -124,7 +123,7 @@ T& BoxArg(ScriptArgs args, std::size_t index, const char* type) {
 template <class T>
 T& BoxArg(ScriptArgs args, std::size_t index, const TypeName& type) {
   const HostBox* box = index < args.size() ? std::get_if<HostBox>(&args[index]) : nullptr;
-  if (!box || !(box->type == type)) ThrowNotA(args, index, type.Text());
+  if (!box || !(box->type == type)) ThrowMismatch(args, index, type.Text());
   return *static_cast<T*>(box->value.get());
 }
 // The live target of a weak handle of `type` or a type derived from it;
