@@ -3,8 +3,8 @@
 
 #include "components/BehaviourFrame.h"
 #include "components/ImageText.h"
+#include "components/KitAnimationsAndButtons.h"
 #include "components/LayoutHelpers.h"
-#include "components/RenderKit.h"
 #include "components/ScrollRectPage.h"
 #include "components/TextAdapter.h"
 #include "components/TextMeshModify.h"
@@ -16,7 +16,9 @@
 namespace GamePlugin {
 namespace {
 
-void RegisterHooks() {
+// The game code's hooks (behaviour frame, update timer) and the toggle that
+// calls hooks.
+void RegisterHooksAndToggle() {
   engine::ComponentRegistry::Register<BehaviourFrame>("GamePlugin.BehaviourFrame")
       .Field("m_KeyName", &BehaviourFrame::m_KeyName);
   engine::ComponentRegistry::Register<MyBehaviour>("GamePlugin.MyBehaviour");
@@ -24,10 +26,10 @@ void RegisterHooks() {
       .Field("m_IsActived", &UpdateComponent::m_IsActived)
       .Field("m_FrameTime", &UpdateComponent::m_FrameTime);
   engine::ComponentRegistry::Register<ToggleFree>("GamePlugin.ToggleFree")
-      .Field("isOn", static_cast<bool ToggleFree::*>(&ToggleFree::isOn))
-      .Field("graphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::graphic))
-      .Field("targetGraphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::targetGraphic))
-      .Field("interactable", static_cast<bool ToggleFree::*>(&ToggleFree::interactable));
+      .Field("isOn", &ToggleFree::isOn)
+      .Field("graphic", &ToggleFree::graphic)
+      .Field("targetGraphic", &ToggleFree::targetGraphic)
+      .Field("interactable", &ToggleFree::interactable);
 }
 
 void RegisterTextEffects() {
@@ -48,15 +50,15 @@ void RegisterTextEffects() {
 // The scroll view's own fields, for a view derived from it.
 template <class T>
 engine::ComponentTypeBuilder<T> ScrollViewFields(engine::ComponentTypeBuilder<T> type) {
-  type.Field("content", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::content))
-        .Field("viewport", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::viewport))
-        .Field("horizontal", static_cast<bool T::*>(&T::horizontal))
-        .Field("vertical", static_cast<bool T::*>(&T::vertical))
-        .Field("movementType", static_cast<engine::ScrollView::MovementType T::*>(&T::movementType))
-        .Field("elasticity", static_cast<float T::*>(&T::elasticity))
-        .Field("inertia", static_cast<bool T::*>(&T::inertia))
-        .Field("decelerationRate", static_cast<float T::*>(&T::decelerationRate))
-        .Field("scrollSensitivity", static_cast<float T::*>(&T::scrollSensitivity));
+  type.Field("content", &engine::ScrollView::content)
+      .Field("viewport", &engine::ScrollView::viewport)
+      .Field("horizontal", &engine::ScrollView::horizontal)
+      .Field("vertical", &engine::ScrollView::vertical)
+      .Field("movementType", &engine::ScrollView::movementType)
+      .Field("elasticity", &engine::ScrollView::elasticity)
+      .Field("inertia", &engine::ScrollView::inertia)
+      .Field("decelerationRate", &engine::ScrollView::decelerationRate)
+      .Field("scrollSensitivity", &engine::ScrollView::scrollSensitivity);
   return type;
 }
 
@@ -91,11 +93,11 @@ void RegisterLayoutHelpers() {
 }  // namespace
 
 void RegisterKitComponents() {
-  RegisterHooks();
+  RegisterHooksAndToggle();
   RegisterTextEffects();
   RegisterScrollViews();
   RegisterLayoutHelpers();
-  RegisterRenderKitComponents();
+  RegisterKitAnimationsAndButtons();
 }
 
 }  // namespace GamePlugin
