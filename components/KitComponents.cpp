@@ -12,6 +12,7 @@
 #include "components/ToggleFree.h"
 #include "components/UpdateComponent.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/UiComponents.h"
 
 namespace GamePlugin {
 namespace {
@@ -47,25 +48,10 @@ void RegisterTextEffects() {
   engine::ComponentRegistry::Register<::TextAdapter>("TextAdapter").Field("m_MaxWidth", &::TextAdapter::m_MaxWidth);
 }
 
-// The scroll view's own fields, for a view derived from it.
-template <class T>
-engine::ComponentTypeBuilder<T> ScrollViewFields(engine::ComponentTypeBuilder<T> type) {
-  type.Field("content", &engine::ScrollView::content)
-      .Field("viewport", &engine::ScrollView::viewport)
-      .Field("horizontal", &engine::ScrollView::horizontal)
-      .Field("vertical", &engine::ScrollView::vertical)
-      .Field("movementType", &engine::ScrollView::movementType)
-      .Field("elasticity", &engine::ScrollView::elasticity)
-      .Field("inertia", &engine::ScrollView::inertia)
-      .Field("decelerationRate", &engine::ScrollView::decelerationRate)
-      .Field("scrollSensitivity", &engine::ScrollView::scrollSensitivity);
-  return type;
-}
-
 void RegisterScrollViews() {
-  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectPage>("ScrollRectPage"))
+  engine::ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectPage>("ScrollRectPage"))
       .Field("pageSpacing", &::ScrollRectPage::pageSpacing);
-  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectForDragCallback>("ScrollRectForDragCallback"));
+  engine::ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectForDragCallback>("ScrollRectForDragCallback"));
 }
 
 void RegisterLayoutHelpers() {

@@ -62,16 +62,7 @@ void RegisterControls() {
       .Field("value", &Scrollbar::value)
       .Field("size", &Scrollbar::size)
       .Field("interactable", &Scrollbar::interactable);
-  ComponentRegistry::Register<ScrollView>("ScrollView")
-      .Field("content", &ScrollView::content)
-      .Field("viewport", &ScrollView::viewport)
-      .Field("horizontal", &ScrollView::horizontal)
-      .Field("vertical", &ScrollView::vertical)
-      .Field("movementType", &ScrollView::movementType)
-      .Field("elasticity", &ScrollView::elasticity)
-      .Field("inertia", &ScrollView::inertia)
-      .Field("decelerationRate", &ScrollView::decelerationRate)
-      .Field("scrollSensitivity", &ScrollView::scrollSensitivity)
+  ScrollViewFields(ComponentRegistry::Register<ScrollView>("ScrollView"))
       .Field("horizontalScrollbar", &ScrollView::horizontalScrollbar)
       .Field("verticalScrollbar", &ScrollView::verticalScrollbar);
 }
