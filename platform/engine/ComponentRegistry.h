@@ -9,7 +9,8 @@
 //
 // A member field may be of any kind FieldCodec.h lists: scalars, vectors and
 // colours, references to objects and components, asset names, arrays of any
-// kind and records.
+// kind and records. It may be declared in the type or in one of its bases,
+// and is named as the type's own (`&Image::color` for the Graphic's colour).
 #pragma once
 
 #include <cstdint>
@@ -55,10 +56,9 @@ class ComponentTypeBuilder {
   template <class Base, class M>
     requires std::is_base_of_v<Base, T>
   ComponentTypeBuilder& Field(std::string name, M Base::*member) {
-    MemberField<T> field = MakeMemberField<T>(name, member);
-    return Add(std::move(name), [set = std::move(field.set), where = field.name](T& c, const FieldValue& v) {
-      set(c, v, where);
-    }, std::move(field.get));
+    MemberField<T> field = MakeMemberField<T>(std::move(name), member);
+    auto named = [set = std::move(field.set), where = field.name](T& c, const FieldValue& v) { set(c, v, where); };
+    return Add(std::move(field.name), std::move(named), std::move(field.get));
   }
   // A value kept behind a setter and a getter of T or of one of its bases,
   // read and written by FieldCodec: `.Field("listeners", &Button::SetListeners, &Button::Listeners)`.
