@@ -3,8 +3,8 @@
 
 #include "components/BehaviourFrame.h"
 #include "components/ImageText.h"
+#include "components/KitAnimationsAndButtons.h"
 #include "components/LayoutHelpers.h"
-#include "components/RenderKit.h"
 #include "components/ScrollRectPage.h"
 #include "components/TextAdapter.h"
 #include "components/TextMeshModify.h"
@@ -12,11 +12,14 @@
 #include "components/ToggleFree.h"
 #include "components/UpdateComponent.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/UiComponents.h"
 
 namespace GamePlugin {
 namespace {
 
-void RegisterHooks() {
+// The game code's hooks (behaviour frame, update timer) and the toggle that
+// calls hooks.
+void RegisterHooksAndToggle() {
   engine::ComponentRegistry::Register<BehaviourFrame>("GamePlugin.BehaviourFrame")
       .Field("m_KeyName", &BehaviourFrame::m_KeyName);
   engine::ComponentRegistry::Register<MyBehaviour>("GamePlugin.MyBehaviour");
@@ -24,10 +27,10 @@ void RegisterHooks() {
       .Field("m_IsActived", &UpdateComponent::m_IsActived)
       .Field("m_FrameTime", &UpdateComponent::m_FrameTime);
   engine::ComponentRegistry::Register<ToggleFree>("GamePlugin.ToggleFree")
-      .Field("isOn", static_cast<bool ToggleFree::*>(&ToggleFree::isOn))
-      .Field("graphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::graphic))
-      .Field("targetGraphic", static_cast<engine::Ref<engine::Graphic> ToggleFree::*>(&ToggleFree::targetGraphic))
-      .Field("interactable", static_cast<bool ToggleFree::*>(&ToggleFree::interactable));
+      .Field("isOn", &ToggleFree::isOn)
+      .Field("graphic", &ToggleFree::graphic)
+      .Field("targetGraphic", &ToggleFree::targetGraphic)
+      .Field("interactable", &ToggleFree::interactable);
 }
 
 void RegisterTextEffects() {
@@ -45,25 +48,10 @@ void RegisterTextEffects() {
   engine::ComponentRegistry::Register<::TextAdapter>("TextAdapter").Field("m_MaxWidth", &::TextAdapter::m_MaxWidth);
 }
 
-// The scroll view's own fields, for a view derived from it.
-template <class T>
-engine::ComponentTypeBuilder<T> ScrollViewFields(engine::ComponentTypeBuilder<T> type) {
-  type.Field("content", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::content))
-        .Field("viewport", static_cast<engine::Ref<engine::RectLayout> T::*>(&T::viewport))
-        .Field("horizontal", static_cast<bool T::*>(&T::horizontal))
-        .Field("vertical", static_cast<bool T::*>(&T::vertical))
-        .Field("movementType", static_cast<engine::ScrollView::MovementType T::*>(&T::movementType))
-        .Field("elasticity", static_cast<float T::*>(&T::elasticity))
-        .Field("inertia", static_cast<bool T::*>(&T::inertia))
-        .Field("decelerationRate", static_cast<float T::*>(&T::decelerationRate))
-        .Field("scrollSensitivity", static_cast<float T::*>(&T::scrollSensitivity));
-  return type;
-}
-
 void RegisterScrollViews() {
-  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectPage>("ScrollRectPage"))
+  engine::ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectPage>("ScrollRectPage"))
       .Field("pageSpacing", &::ScrollRectPage::pageSpacing);
-  ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectForDragCallback>("ScrollRectForDragCallback"));
+  engine::ScrollViewFields(engine::ComponentRegistry::Register<::ScrollRectForDragCallback>("ScrollRectForDragCallback"));
 }
 
 void RegisterLayoutHelpers() {
@@ -91,11 +79,11 @@ void RegisterLayoutHelpers() {
 }  // namespace
 
 void RegisterKitComponents() {
-  RegisterHooks();
+  RegisterHooksAndToggle();
   RegisterTextEffects();
   RegisterScrollViews();
   RegisterLayoutHelpers();
-  RegisterRenderKitComponents();
+  RegisterKitAnimationsAndButtons();
 }
 
 }  // namespace GamePlugin

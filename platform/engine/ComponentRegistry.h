@@ -9,7 +9,8 @@
 //
 // A member field may be of any kind FieldCodec.h lists: scalars, vectors and
 // colours, references to objects and components, asset names, arrays of any
-// kind and records.
+// kind and records. It may be declared in the type or in one of its bases,
+// and is named as the type's own (`&Image::color` for the Graphic's colour).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <variant>
@@ -48,23 +50,36 @@ class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& type) : type_(&type) {}
 
-  // A member field of any kind FieldCodec knows (FieldCodec.h).
-  template <class M>
-  ComponentTypeBuilder& Field(std::string name, M T::*member) {
-    MemberField<T> field = MakeMemberField(name, member);
-    FieldInfo info;
-    info.name = std::move(name);
-    info.set = [set = std::move(field.set), where = info.name](Component& c, const FieldValue& v) {
-      set(static_cast<T&>(c), v, where);
-    };
-    info.get = [get = std::move(field.get)](const Component& c) { return get(static_cast<const T&>(c)); };
-    type_->fields.push_back(std::move(info));
-    return *this;
+  // A member field of any kind FieldCodec knows (FieldCodec.h), declared in
+  // T or in one of its bases: `.Field("color", &Image::color)`, where
+  // `color` is the Graphic's.
+  template <class Base, class M>
+    requires std::is_base_of_v<Base, T>
+  ComponentTypeBuilder& Field(std::string name, M Base::*member) {
+    MemberField<T> field = MakeMemberField<T>(std::move(name), member);
+    auto named = [set = std::move(field.set), where = field.name](T& c, const FieldValue& v) { set(c, v, where); };
+    return Add(std::move(field.name), std::move(named), std::move(field.get));
+  }
+  // A value kept behind a setter and a getter of T or of one of its bases,
+  // read and written by FieldCodec: `.Field("listeners", &Button::SetListeners, &Button::Listeners)`.
+  template <class Base, class In, class Out>
+    requires std::is_base_of_v<Base, T>
+  ComponentTypeBuilder& Field(std::string name, void (Base::*set)(In), Out (Base::*get)() const) {
+    using V = std::remove_cvref_t<Out>;
+    return Add(
+        name, [set, where = name](T& c, const FieldValue& v) { (c.*set)(FieldCodec<V>::From(v, where)); },
+        [get](const T& c) { return FieldCodec<V>::To((c.*get)()); });
   }
   // A field read and written through functions: a text that must parse, a
   // value kept behind a setter. `set` throws FormatError for a value it cannot take.
   ComponentTypeBuilder& Field(std::string name, std::function<void(T&, const FieldValue&)> set,
                               std::function<FieldValue(const T&)> get) {
+    return Add(std::move(name), std::move(set), std::move(get));
+  }
+
+ private:
+  template <class Set, class Get>
+  ComponentTypeBuilder& Add(std::string name, Set set, Get get) {
     FieldInfo info;
     info.name = std::move(name);
     info.set = [set = std::move(set)](Component& c, const FieldValue& v) { set(static_cast<T&>(c), v); };
@@ -73,7 +88,6 @@ class ComponentTypeBuilder {
     return *this;
   }
 
- private:
   ComponentType* type_;
 };
 

@@ -63,8 +63,10 @@ struct MemberField {
   std::function<FieldValue(const Owner&)> get;
 };
 
-template <class Owner, class M>
-MemberField<Owner> MakeMemberField(std::string name, M Owner::*member) {
+// `member` may be declared in Owner or in one of its bases.
+template <class Owner, class Base, class M>
+  requires std::is_base_of_v<Base, Owner>
+MemberField<Owner> MakeMemberField(std::string name, M Base::*member) {
   return {std::move(name),
           [member](Owner& o, const FieldValue& v, std::string_view where) {
             o.*member = FieldCodec<M>::From(v, where);
@@ -78,7 +80,7 @@ class RecordFields {
  public:
   template <class M>
   RecordFields& Field(std::string name, M S::*member) {
-    fields_.push_back(MakeMemberField(std::move(name), member));
+    fields_.push_back(MakeMemberField<S>(std::move(name), member));
     return *this;
   }
   const std::vector<MemberField<S>>& Fields() const { return fields_; }

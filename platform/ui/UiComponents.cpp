@@ -17,12 +17,6 @@
 namespace engine {
 namespace {
 
-// A member of a base class, as a member of the registered type T.
-template <class T, class M, class Base>
-M T::*Own(M Base::*member) {
-  return static_cast<M T::*>(member);
-}
-
 void RegisterRectLayout() {
   ComponentRegistry::Register<RectLayout>("RectLayout")
       .Field("anchorMin", &RectLayout::anchorMin)
@@ -37,8 +31,8 @@ void RegisterImage() {
   ComponentRegistry::Register<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("overrideSprite", &Image::overrideSprite)
-      .Field("color", Own<Image>(&Image::color))
-      .Field("material", Own<Image>(&Image::material));
+      .Field("color", &Image::color)
+      .Field("material", &Image::material);
 }
 
 void RegisterText() {
@@ -47,40 +41,28 @@ void RegisterText() {
       .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
-      .Field("color", Own<Text>(&Text::color))
-      .Field("material", Own<Text>(&Text::material));
+      .Field("color", &Text::color)
+      .Field("material", &Text::material);
 }
 
 void RegisterButton() {
   ComponentRegistry::Register<Button>("Button")
-      .Field("interactable", Own<Button>(&Button::interactable))
-      .Field("targetGraphic", Own<Button>(&Button::targetGraphic))
-      .Field(
-          "listeners",
-          [](Button& b, const FieldValue& v) { b.SetListeners(detail::ToText(v, "listeners")); },
-          [](const Button& b) -> FieldValue { return b.Listeners(); });
+      .Field("interactable", &Button::interactable)
+      .Field("targetGraphic", &Button::targetGraphic)
+      .Field("listeners", &Button::SetListeners, &Button::Listeners);
 }
 
 void RegisterControls() {
   ComponentRegistry::Register<Toggle>("Toggle")
       .Field("isOn", &Toggle::isOn)
       .Field("graphic", &Toggle::graphic)
-      .Field("interactable", Own<Toggle>(&Toggle::interactable))
-      .Field("targetGraphic", Own<Toggle>(&Toggle::targetGraphic));
+      .Field("interactable", &Toggle::interactable)
+      .Field("targetGraphic", &Toggle::targetGraphic);
   ComponentRegistry::Register<Scrollbar>("Scrollbar")
       .Field("value", &Scrollbar::value)
       .Field("size", &Scrollbar::size)
-      .Field("interactable", Own<Scrollbar>(&Scrollbar::interactable));
-  ComponentRegistry::Register<ScrollView>("ScrollView")
-      .Field("content", &ScrollView::content)
-      .Field("viewport", &ScrollView::viewport)
-      .Field("horizontal", &ScrollView::horizontal)
-      .Field("vertical", &ScrollView::vertical)
-      .Field("movementType", &ScrollView::movementType)
-      .Field("elasticity", &ScrollView::elasticity)
-      .Field("inertia", &ScrollView::inertia)
-      .Field("decelerationRate", &ScrollView::decelerationRate)
-      .Field("scrollSensitivity", &ScrollView::scrollSensitivity)
+      .Field("interactable", &Scrollbar::interactable);
+  ScrollViewFields(ComponentRegistry::Register<ScrollView>("ScrollView"))
       .Field("horizontalScrollbar", &ScrollView::horizontalScrollbar)
       .Field("verticalScrollbar", &ScrollView::verticalScrollbar);
 }

@@ -59,6 +59,27 @@ class Everything : public engine::Behaviour {
   std::vector<Slot> slots;
 };
 
+// A base with a field and a value behind a setter, and a type derived from
+// it that registers both as its own.
+class Labelled : public engine::Behaviour {
+ public:
+  int level = 0;
+  int labelSets = 0;
+  void SetLabel(std::string text) {
+    label_ = std::move(text);
+    ++labelSets;
+  }
+  const std::string& Label() const { return label_; }
+
+ private:
+  std::string label_;
+};
+
+class Derived : public Labelled {
+ public:
+  float own = 0;
+};
+
 // Every kind, in registration order, as the writer writes it.
 constexpr const char* kFields =
     R"({"flag":true,"small":-2147483648,"big":9007199254740993,"single":0.1,"wide":1e-300,"text":"a \"q\" é",)"
@@ -134,6 +155,42 @@ TEST_F(TemplateFieldsTest, EveryKindReadsFromATemplateAndWritesBackTheSame) {
 
   const std::string written = engine::json::Write(engine::WriteTemplate(root));
   EXPECT_EQ(written, Instance(kFields));
+}
+
+TEST_F(TemplateFieldsTest, ABasesFieldsAndAccessorsRegisterOnADerivedTypeAsItsOwn) {
+  engine::ComponentRegistry::Register<Derived>("Test.Derived")
+      .Field("own", &Derived::own)
+      .Field("level", &Derived::level)
+      .Field("label", &Derived::SetLabel, &Derived::Label);
+  const auto tmpl = [](const std::string& fields) {
+    return R"({"name":"Root","active":true,"components":[{"type":"Test.Derived","fields":)" + fields +
+           R"(}],"children":[]})";
+  };
+  const std::string fields = R"({"own":0.5,"level":-3,"label":"a:B;c:D"})";
+  SceneObject& root = engine::Spawn(engine::json::Parse(tmpl(fields)));
+  const Derived& d = *root.Get<Derived>();
+  EXPECT_EQ(d.own, 0.5f);
+  EXPECT_EQ(d.level, -3);
+  EXPECT_EQ(d.Label(), "a:B;c:D");
+  EXPECT_EQ(d.labelSets, 1);
+  EXPECT_EQ(engine::json::Write(engine::WriteTemplate(root)), tmpl(fields));
+
+  // A value of the wrong kind names the field, through the base's member or its setter alike.
+  const struct {
+    const char* fields;
+    const char* message;
+  } cases[] = {
+      {R"({"level":"x"})", "field \"level\": an integer expected, got text \"x\""},
+      {R"({"label":7})", "field \"label\": a text expected, got integer 7"},
+  };
+  for (const auto& c : cases) {
+    try {
+      engine::Spawn(engine::json::Parse(tmpl(c.fields)));
+      ADD_FAILURE() << c.fields << " was taken";
+    } catch (const engine::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(TemplateFieldsTest, AValueOfTheWrongKindIsAFormatErrorAndLeavesNothing) {

@@ -1,4 +1,5 @@
-#include "components/RenderKit.h"
+// The render kit's registrations: one block of fields per type.
+#include "components/KitAnimationsAndButtons.h"
 
 #include "components/AnimCursor.h"
 #include "components/ButtonImages.h"
@@ -71,16 +72,14 @@ void RegisterButtonHelpers() {
       .Field("OnUp", &ButtonState::OnUp);
   using Hover = ButtonForEnterLeaveCallback;
   ComponentRegistry::Register<Hover>("ButtonForEnterLeaveCallback")
-      .Field("interactable", static_cast<bool Hover::*>(&Hover::interactable))
-      .Field("targetGraphic", static_cast<engine::Ref<engine::Graphic> Hover::*>(&Hover::targetGraphic))
-      .Field(
-          "listeners", [](Hover& b, const engine::FieldValue& v) { b.SetListeners(engine::detail::ToText(v, "listeners")); },
-          [](const Hover& b) -> engine::FieldValue { return b.Listeners(); });
+      .Field("interactable", &Hover::interactable)
+      .Field("targetGraphic", &Hover::targetGraphic)
+      .Field("listeners", &Hover::SetListeners, &Hover::Listeners);
 }
 
 }  // namespace
 
-void RegisterRenderKitComponents() {
+void RegisterKitAnimationsAndButtons() {
   RegisterTextureAnimations();
   RegisterImageAnimations();
   RegisterButtonHelpers();
