@@ -32,4 +32,12 @@ enum class LoadState : std::int32_t {
 // that names no state.
 std::string ToString(LoadState state);
 
+// Whether the launcher's per-frame step acts at the next frame whatever the
+// clock says: a check to start, the next file to take, the end of the
+// download, the hand-over, a loading-screen load to start. The other states
+// wait on a transfer, a worker, the clock (error retries, the watchdog's
+// poll) or a button. Every state answers in one switch without a default,
+// so the compiler asks for the answer of a new state.
+bool StepDueNextFrame(LoadState state);
+
 }  // namespace Launcher
