@@ -218,4 +218,27 @@ TEST_F(SceneTest, SiblingsDestroyedInOneFrameLeaveTheOthersInOrder) {
   }
 }
 
+// Each link's Destroyed hook destroys the next: one frame's destroy pass
+// takes 16 rounds, the rest of the chain goes in the next frame, and the
+// first such cut is logged once.
+TEST_F(SceneTest, AChainOfDestroyedHooksTakesSixteenRoundsAFrameAndWarnsOnce) {
+  constexpr int kLinks = 40;
+  std::vector<SceneObject*> links;
+  for (int i = 0; i < kLinks; ++i) links.push_back(&SceneObject::Create("L" + std::to_string(i)));
+  for (int i = 0; i + 1 < kLinks; ++i) {
+    links[static_cast<std::size_t>(i)]->Add<OnDestroyed>().onDestroyed = [&links, i] {
+      SceneObject::Destroy(*links[static_cast<std::size_t>(i) + 1]);
+    };
+  }
+  scene.Step();
+  SceneObject::Destroy(*links[0]);
+  const std::string cut = "ENGINE: Destroyed hooks went on destroying for 16 rounds in one frame; "
+                          "the rest is destroyed in the next frame";
+  for (const std::size_t left : {std::size_t{kLinks - 16}, std::size_t{kLinks - 32}, std::size_t{0}}) {
+    scene.Step();
+    EXPECT_EQ(scene.GetEngine().GetScene().RootCount(), left);
+  }
+  EXPECT_EQ(scene.Logs().Count(cut, engine::LogType::Warning), 1);
+}
+
 }  // namespace
