@@ -1,5 +1,6 @@
-// LoadState: the launcher's update states. Progress states 0 to 13; error
-// states 101 to 103 (Error, 100, is declared and never entered).
+// LoadState: the launcher's update states, their names, and which of them
+// act at the next frame. Progress states 0 to 13; error states 101 to 103
+// (Error, 100, is declared and never entered).
 #pragma once
 
 #include <cstdint>
