@@ -46,7 +46,7 @@ engine::json::NodePtr Masked(const engine::json::NodePtr& node) {
   Node::Object members;
   members.reserve(node->Members().size());
   for (const auto& [key, value] : node->Members()) {
-    members.emplace_back(key, KeyHoldsToken(key) ? engine::json::MakeString("***") : Masked(value));
+    members.emplace_back(key, KeyHoldsToken(std::string(key)) ? engine::json::MakeString("***") : Masked(value));
   }
   return std::make_shared<Node>(Node::Value(std::move(members)));
 }

@@ -27,7 +27,7 @@ struct EntryKeys {
 
   explicit EntryKeys(const Node& entry) {
     for (const Node::Member& member : entry.Members()) {
-      const std::string& key = member.first;
+      const std::string_view key = member.first;
       if (key.size() == 2) {
         if (key == "NM") Take(0, member);
         else if (key == "SD") Take(1, member);

@@ -121,7 +121,7 @@ engine::json::NodePtr MendedObject(const engine::json::NodePtr& node, int& mende
     json::Node::Object unique;
     std::unordered_set<std::string> seen;
     for (auto& member : members) {
-      if (seen.insert(member.first).second) unique.push_back(std::move(member));
+      if (seen.insert(std::string(member.first)).second) unique.push_back(std::move(member));
     }
     members = std::move(unique);
   }

@@ -47,7 +47,7 @@ void ApplySettings(const engine::json::Node& s, AppFolder& app) {
   }
   if (auto v = s.Find("switches")) {
     for (const auto& [name, value] : v->Members()) {
-      out.switches[name] = engine::json::TextOf(value);
+      out.switches[std::string(name)] = engine::json::TextOf(value);
     }
   }
   if (auto v = s.Find("native")) app.native = engine::native::ReadNativeScript(*v);

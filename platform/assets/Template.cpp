@@ -75,7 +75,7 @@ FieldValue ToFieldValue(const json::Node& node, const SceneObject& root, const T
       if (members.size() == 1 && members[0].first == "ref") return ToReference(*members[0].second, root, where);
       FieldRecord record;
       for (const auto& [name, value] : members) {
-        record.Add(name, ToFieldValue(*value, root, {&where, ".", TemplatePlace::kNoIndex, name}));
+        record.Add(std::string(name), ToFieldValue(*value, root, {&where, ".", TemplatePlace::kNoIndex, name}));
       }
       return record;
     }
@@ -107,7 +107,7 @@ void SetFields(const PendingFields& p, const SceneObject& root) {
   const TemplatePlace where(p.object, ".components", p.index);
   for (const auto& [name, value] : p.fields->Members()) {
     const FieldInfo* field = p.type->FindField(name);
-    if (!field) throw FormatError(where.Text() + ": " + p.type->name + " has no field \"" + name + "\"");
+    if (!field) throw FormatError(where.Text() + ": " + p.type->name + " has no field \"" + std::string(name) + "\"");
     const FieldValue converted = ToFieldValue(*value, root, {&where, ".", TemplatePlace::kNoIndex, name});
     try {
       field->set(*p.component, converted);

@@ -4,12 +4,50 @@
 #include "platform/json/Json.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/engine/Errors.h"
 
 namespace engine::json {
+
+static_assert(std::endian::native == std::endian::little, "Key keeps its form in its lowest byte");
+static_assert(sizeof(Key) == 8);
+
+Key::Key(std::string_view text) {
+  constexpr std::size_t kInPlace = sizeof bits_ - 1;
+  if (text.size() <= kInPlace) {
+    unsigned char bytes[sizeof bits_] = {static_cast<unsigned char>(text.size() * 2 + 1)};
+    std::memcpy(bytes + 1, text.data(), text.size());
+    std::memcpy(&bits_, bytes, sizeof bits_);
+    return;
+  }
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON: key too long");
+  const auto length = static_cast<std::uint32_t>(text.size());
+  char* block = new char[sizeof length + text.size()];  // aligned, so its address is even
+  std::memcpy(block, &length, sizeof length);
+  std::memcpy(block + sizeof length, text.data(), text.size());
+  bits_ = reinterpret_cast<std::uintptr_t>(block);
+}
+
+Key::~Key() {
+  if (!InPlace()) delete[] reinterpret_cast<char*>(static_cast<std::uintptr_t>(bits_));
+}
+
+std::string_view Key::View() const noexcept {
+  if (InPlace()) {
+    const char* bytes = reinterpret_cast<const char*>(&bits_);
+    return {bytes + 1, static_cast<std::size_t>((bits_ & 0xff) >> 1)};
+  }
+  const char* block = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(bits_));
+  std::uint32_t length = 0;
+  std::memcpy(&length, block, sizeof length);
+  return {block + sizeof length, length};
+}
+
 namespace {
 
 std::string Expected(std::string_view what, const Node& node) {
@@ -114,7 +152,7 @@ void Node::Set(std::string_view key, NodePtr value) {
       return;
     }
   }
-  members.emplace_back(std::string(key), std::move(value));
+  members.emplace_back(key, std::move(value));
 }
 
 bool Node::Remove(std::string_view key) {
@@ -125,7 +163,7 @@ bool Node::Remove(std::string_view key) {
 
 std::vector<std::string> Node::Keys() const {
   std::vector<std::string> keys;
-  for (const auto& member : Members()) keys.push_back(member.first);
+  for (const auto& member : Members()) keys.emplace_back(member.first.View());
   return keys;
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <bit>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,10 +28,50 @@ std::string_view ToString(Kind kind);
 class Node;
 using NodePtr = std::shared_ptr<Node>;
 
+// An object member's key in eight bytes (an object's members are a large
+// part of a parsed manifest): up to seven bytes are held in place, a longer
+// key in a block of its own. It reads as a std::string_view; std::string(key)
+// makes a copy.
+class Key {
+ public:
+  Key() noexcept = default;
+  Key(std::string_view text);  // NOLINT: implicit by design, a key is made from any text
+  Key(const std::string& text) : Key(std::string_view(text)) {}  // NOLINT: implicit by design
+  Key(const char* text) : Key(std::string_view(text)) {}         // NOLINT: implicit by design
+  Key(const Key& other) : Key(other.View()) {}
+  Key(Key&& other) noexcept : bits_(std::exchange(other.bits_, kEmpty)) {}
+  Key& operator=(const Key& other) { return other.bits_ == bits_ ? *this : *this = Key(other); }
+  Key& operator=(Key&& other) noexcept {
+    std::swap(bits_, other.bits_);
+    return *this;
+  }
+  ~Key();
+
+  std::string_view View() const noexcept;
+  operator std::string_view() const noexcept { return View(); }  // NOLINT: implicit by design
+  std::size_t size() const noexcept { return View().size(); }
+  bool empty() const noexcept { return View().empty(); }
+
+  friend bool operator==(const Key& a, const Key& b) noexcept { return a.View() == b.View(); }
+  friend bool operator==(const Key& a, std::string_view b) noexcept { return a.View() == b; }
+  friend bool operator==(const Key& a, const std::string& b) noexcept { return a.View() == b; }
+  friend bool operator==(const Key& a, const char* b) noexcept { return a.View() == b; }
+  friend auto operator<=>(const Key& a, const Key& b) noexcept { return a.View() <=> b.View(); }
+
+ private:
+  // The lowest byte tells the two forms apart: odd holds the length (times
+  // two, plus one) with the bytes after it in place; even is the address of
+  // a block holding the length (32 bits) and then the bytes.
+  static constexpr std::uint64_t kEmpty = 1;
+  bool InPlace() const noexcept { return (bits_ & 1) != 0; }
+
+  std::uint64_t bits_ = kEmpty;
+};
+
 class Node {
  public:
   using Array = std::vector<NodePtr>;
-  using Member = std::pair<std::string, NodePtr>;
+  using Member = std::pair<Key, NodePtr>;
   using Object = std::vector<Member>;
   using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Object>;
 

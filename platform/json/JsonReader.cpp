@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Errors.h"
@@ -120,7 +122,9 @@ NodePtr Convert(const Json::Value& value) {
 // nothing and the full reader decides, with its tree and its messages; for a
 // text it reads, the tree is the one the full reader would give (members in
 // document order, containers exactly as long as they are). Integers from 0
-// to 255 are shared nodes within one text: scalar nodes never change.
+// to 255 are shared nodes within one text, and so is a member's string equal
+// to the last string read under the same key (a manifest's entries mostly
+// share their sub-directory): scalar nodes never change.
 class FastReader {
  public:
   explicit FastReader(std::string_view text) : text_(text) {}
@@ -134,6 +138,7 @@ class FastReader {
 
  private:
   static constexpr std::size_t kMaxDepth = 200;
+  static constexpr std::size_t kRememberedKeys = 8;  // keys whose last string is kept for sharing
 
   bool More() const { return at_ < text_.size(); }
   char Peek() const { return text_[at_]; }
@@ -233,7 +238,7 @@ class FastReader {
         SkipBlanks();
         if (!Take(':')) return nullptr;
         SkipBlanks();
-        NodePtr value = Value(depth + 1);
+        NodePtr value = More() && Peek() == '"' ? MemberString(key) : Value(depth + 1);
         if (!value) return nullptr;
         scratchMembers_[depth].emplace_back(key, std::move(value));
         SkipBlanks();
@@ -245,9 +250,24 @@ class FastReader {
     if (RepeatsAKey(scratch)) return nullptr;
     Node::Object members;
     members.reserve(scratch.size());
-    for (auto& [key, value] : scratch) members.emplace_back(std::string(key), std::move(value));
+    for (auto& [key, value] : scratch) members.emplace_back(key, std::move(value));
     scratch.clear();
     return std::make_shared<Node>(Node::Value(std::move(members)));
+  }
+
+  // At a '"': a member's string, the node of the last string under `key` when the text is the same.
+  NodePtr MemberString(std::string_view key) {
+    std::string_view text;
+    if (!String(text)) return nullptr;
+    auto last = std::find_if(lastStrings_.begin(), lastStrings_.end(), [&](const auto& s) { return s.first == key; });
+    if (last != lastStrings_.end() && last->second->AsString() == text) return last->second;
+    NodePtr node = MakeString(std::string(text));
+    if (last != lastStrings_.end()) {
+      last->second = node;
+    } else if (lastStrings_.size() < kRememberedKeys) {
+      lastStrings_.emplace_back(key, node);
+    }
+    return node;
   }
 
   static bool RepeatsAKey(const std::vector<std::pair<std::string_view, NodePtr>>& members) {
@@ -271,6 +291,7 @@ class FastReader {
   std::vector<std::vector<NodePtr>> scratchItems_;  // per depth: the items of the array being read
   std::vector<std::vector<std::pair<std::string_view, NodePtr>>> scratchMembers_;  // likewise for objects
   NodePtr small_[256];
+  std::vector<std::pair<std::string_view, NodePtr>> lastStrings_;  // per key: the last string read under it
 };
 
 std::unique_ptr<Json::CharReader> MakeReader() {

@@ -81,7 +81,8 @@ NativeScript ReadNativeScript(const json::Node& node) {
   script.installedPackages = Texts(node, "installedPackages");
   if (json::NodePtr sdk = node.Find("sdk")) ReadSdk(*sdk, script);
   if (json::NodePtr answers = node.Find("answers")) {
-    for (const auto& [operation, list] : answers->Members()) {
+    for (const auto& [key, list] : answers->Members()) {
+      const std::string operation(key);
       try {
         for (const json::NodePtr& item : list->Items()) script.answers[operation].push_back(ReadAnswer(*item));
       } catch (const Error& e) {

@@ -266,9 +266,13 @@ TEST_P(CrashSafetyTest, KillsNeverLeaveAHalfWrittenFileAndTheLastRunFinishesTheR
   const std::string log = testing_support::ReadFile(LogOf(mode.kills));
   ASSERT_TRUE(status) << "the last run did not end (seed " << seed << ")\n" << log;
   ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << log;
-  // Updated, or up to date when the run before was killed only after its last write.
+  // Updated, or up to date when the run before was killed only after its last write;
+  // or repaired, when a run was killed after a new body took a file's place but
+  // before the manifest recorded it: the start after finds that file unlike its
+  // entry and fetches it again.
   EXPECT_TRUE(log.find("startshell: updated: ") != std::string::npos ||
-              log.find("startshell: up to date: ") != std::string::npos)
+              log.find("startshell: up to date: ") != std::string::npos ||
+              log.find("startshell: repaired: ") != std::string::npos)
       << log;
 
   // The store holds the release, and the local manifest records it all done.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 
@@ -85,6 +87,24 @@ TEST(JsonParse, ThePlainFormAndItsNearMissesReadAlike) {
   EXPECT_EQ(two->At(1)->Get("ST")->AsInt(), 0);
 }
 
+// A member's string equal to the last one under the same key is one shared
+// node, which holds its text whatever is set around it; another text, another
+// key or an array item gets a node of its own.
+TEST(JsonParse, RepeatedMemberStringsShareOneNode) {
+  const std::string text = R"([{"SD":"/","NM":"a"},{"SD":"/","NM":"/"},{"SD":"/x","NM":"a"},{"SD":"/x"},"/x","/x"])";
+  const NodePtr files = Parse(text);
+  EXPECT_EQ(files->At(0)->Get("SD"), files->At(1)->Get("SD"));
+  EXPECT_NE(files->At(1)->Get("SD"), files->At(1)->Get("NM"));  // same text, another key
+  EXPECT_NE(files->At(1)->Get("SD"), files->At(2)->Get("SD"));  // another text
+  EXPECT_EQ(files->At(2)->Get("SD"), files->At(3)->Get("SD"));  // the last under the key, not the first
+  EXPECT_NE(files->At(0)->Get("NM"), files->At(2)->Get("NM"));  // "a", but "/" was read under "NM" in between
+  EXPECT_NE(files->At(4), files->At(5));
+  files->At(0)->Set("SD", MakeString("/y"));
+  EXPECT_EQ(files->At(1)->Get("SD")->AsString(), "/");
+  files->At(0)->Set("SD", MakeString("/"));
+  EXPECT_EQ(Write(files), text);
+}
+
 TEST(JsonNode, IntegerReadingRule) {
   struct Case {
     const char* json;
@@ -144,6 +164,37 @@ TEST(JsonNode, ValuesMovedBetweenTreesAreTheSameNode) {
   const NodePtr list = MakeArray();
   list->Append(from);
   EXPECT_EQ(list->At(0), from);
+}
+
+// Keys of every length round the seven bytes held in place, and one with a
+// NUL byte, read back, copy, move and compare as their texts do.
+TEST(JsonNode, MemberKeysOfEveryLengthKeepTheirText) {
+  const std::string texts[] = {"", "a", "NM", "sevenXX", "eight_XX", std::string("a\0b", 3),
+                               std::string(300, 'k')};
+  for (const std::string& text : texts) {
+    Key key(text);
+    EXPECT_EQ(key.View(), text);
+    EXPECT_EQ(key.size(), text.size());
+    Key copy = key;
+    EXPECT_EQ(copy, key);
+    Key moved = std::move(copy);
+    EXPECT_EQ(moved, text);
+    Key assigned("x");
+    assigned = moved;
+    EXPECT_EQ(std::string(assigned), text);
+    assigned = Key("seventeen letters");
+    EXPECT_EQ(assigned, "seventeen letters");
+    EXPECT_EQ(key < Key(text + "z"), true);
+    const NodePtr object = MakeObject();
+    object->Set(text, MakeInt(1));
+    object->Set("other key of some length", MakeInt(2));
+    EXPECT_EQ(object->Keys(), (std::vector<std::string>{text, "other key of some length"}));
+    EXPECT_EQ(object->Get(text)->AsInt(), 1);
+    const NodePtr read = Parse(Write(object));
+    EXPECT_EQ(read->Keys(), object->Keys());
+    EXPECT_TRUE(read->Remove(text));
+    EXPECT_FALSE(read->Has(text));
+  }
 }
 
 TEST(JsonNode, ArraySlotsAndHoles) {
