@@ -7,8 +7,6 @@
 
 namespace native = engine::native;
 
-MyIAP::~MyIAP() { native::PurchaseService::Forget(*this); }
-
 const engine::ReceiverTable& MyIAP::Receivers() const {
   static const auto table = engine::ReceiverTable::Extend(engine::Behaviour::Receivers())
                                 .Receive("GoOnSuccess", &MyIAP::GoOnSuccess)

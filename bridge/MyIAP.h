@@ -19,7 +19,6 @@ class MyIAP : public engine::Behaviour, public engine::native::StoreListener {
     std::string message;
   };
 
-  ~MyIAP() override;
   const engine::ReceiverTable& Receivers() const override;
 
   std::vector<std::string> ProductIdList;

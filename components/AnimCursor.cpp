@@ -1,6 +1,6 @@
 #include "components/AnimCursor.h"
 
-#include "components/FrameClock.h"
+#include "components/FrameStep.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"

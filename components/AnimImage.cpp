@@ -1,6 +1,6 @@
 #include "components/AnimImage.h"
 
-#include "components/FrameClock.h"
+#include "components/FrameStep.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"

@@ -30,9 +30,9 @@ void ScrollRectPage::Init(int nodeCount, int onePageCount, const engine::Callbac
   if (first) {
     first->Owner().SetName("page_0");
     contentList.emplace_back(first);
-    engine::Transform* parent = first->Owner().GetTransform().Parent();
+    engine::SceneObject* parent = first->Owner().GetTransform().ParentObject();
     for (int i = 1; i < pageCount_; ++i) {
-      engine::SceneObject& copy = engine::Clone(first->Owner(), parent ? &parent->Owner() : nullptr);
+      engine::SceneObject& copy = engine::Clone(first->Owner(), parent);
       copy.SetName("page_" + std::to_string(i));
       contentList.emplace_back(copy.Get<engine::RectLayout>());
     }

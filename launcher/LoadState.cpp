@@ -26,4 +26,28 @@ std::string ToString(LoadState state) {
   return std::to_string(static_cast<std::int32_t>(state));
 }
 
+bool StepDueNextFrame(LoadState state) {
+  switch (state) {
+    case LoadState::CheckLauncherUpdateVersion:
+    case LoadState::CheckLauncherSelfVersion:
+    case LoadState::CheckGameVersion:
+    case LoadState::LoadFiles:
+    case LoadState::LoadPatchOK:
+    case LoadState::ReflectionDll:
+    case LoadState::RefreshBgCamera:
+    case LoadState::RefreshLauncherUi: return true;
+    case LoadState::Idle:
+    case LoadState::InLoading:
+    case LoadState::StartLauncherUpdate:
+    case LoadState::Finished:
+    case LoadState::Exit:
+    case LoadState::WaitingDownLoadThread:
+    case LoadState::Error:
+    case LoadState::LoadConfigError:
+    case LoadState::LoadServerFilesIniError:
+    case LoadState::LoadPatchError: return false;
+  }
+  return false;  // a value that names no state
+}
+
 }  // namespace Launcher

@@ -1,5 +1,6 @@
-// LoadState: the launcher's update states. Progress states 0 to 13; error
-// states 101 to 103 (Error, 100, is declared and never entered).
+// LoadState: the launcher's update states, their names, and which of them
+// act at the next frame. Progress states 0 to 13; error states 101 to 103
+// (Error, 100, is declared and never entered).
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,13 @@ enum class LoadState : std::int32_t {
 // The state's name as the state log line prints it; the number for a value
 // that names no state.
 std::string ToString(LoadState state);
+
+// Whether the launcher's per-frame step acts at the next frame whatever the
+// clock says: a check to start, the next file to take, the end of the
+// download, the hand-over, a loading-screen load to start. The other states
+// wait on a transfer, a worker, the clock (error retries, the watchdog's
+// poll) or a button. Every state answers in one switch without a default,
+// so the compiler asks for the answer of a new state.
+bool StepDueNextFrame(LoadState state);
 
 }  // namespace Launcher

@@ -30,25 +30,10 @@ namespace {
 
 constexpr int kFramesAfterFinished = 30;
 
-// Whether the launcher's per-frame step acts at the next frame whatever the
-// clock says: a check to start, the next file to take, the end of the
-// download, the hand-over, a loading-screen load to start. The other states
-// wait on a transfer, a worker, the clock (error retries, the watchdog's
-// poll) or a button.
+// Whether the launcher's step acts at the next frame (see LoadState.h).
 bool LauncherStepDue() {
   const Launcher::LauncherMain* launcher = Launcher::LauncherMain::s_Instance;
-  if (!launcher) return false;
-  switch (launcher->GetState()) {
-    case Launcher::LoadState::CheckLauncherUpdateVersion:
-    case Launcher::LoadState::CheckLauncherSelfVersion:
-    case Launcher::LoadState::CheckGameVersion:
-    case Launcher::LoadState::LoadFiles:
-    case Launcher::LoadState::LoadPatchOK:
-    case Launcher::LoadState::ReflectionDll:
-    case Launcher::LoadState::RefreshBgCamera:
-    case Launcher::LoadState::RefreshLauncherUi: return true;
-    default: return false;
-  }
+  return launcher && Launcher::StepDueNextFrame(launcher->GetState());
 }
 
 }  // namespace
@@ -70,7 +55,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
     : options_(options), panel_(options.panelOut ? options.panelOut : stdout), input_(app.input) {
   RegisterComponents();
   engine::Application::Configure(app.settings);
-  if (options_.virtualTime) {
+  if (options_.clock == ClockMode::Virtual) {
     auto clock = std::make_unique<engine::VirtualClock>();
     virtual_ = clock.get();
     clock_ = std::move(clock);
@@ -221,7 +206,7 @@ RunOutcome Player::RunUntilDone() {
     // component's first frame and the Lua host's start.
     if (framesAfterFinished >= 0 && ++framesAfterFinished > kFramesAfterFinished) return RunOutcome::Finished;
     if (options_.maxSeconds > 0 && clock_->NowSeconds() >= options_.maxSeconds) return RunOutcome::TimedOut;
-    if (virtual_ || options_.fast) {
+    if (options_.clock != ClockMode::RealPaced) {
       WaitForWork();
       continue;
     }

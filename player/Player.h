@@ -23,10 +23,16 @@
 
 namespace player {
 
+// How the player's frames follow time.
+enum class ClockMode {
+  RealPaced,  // real clock, one frame every 1/fps seconds
+  RealFast,   // real clock, no waiting between frames
+  Virtual,    // virtual clock advanced by 1/fps per frame, no waiting
+};
+
 struct PlayerOptions {
   double fps = 30;                 // frames per second (frame time of the virtual clock)
-  bool fast = false;               // real clock, no waiting between frames
-  bool virtualTime = false;        // virtual clock advanced by 1/fps per frame
+  ClockMode clock = ClockMode::RealPaced;
   double maxSeconds = 0;           // stop after this much clock time; 0: no limit
   bool stopWhenFinished = false;   // stop once the launcher reached Finished and the hand-over ran,
                                    // or once the forced store update waits for the user

@@ -65,7 +65,7 @@ Command ParseRun(const std::vector<std::string>& args) {
     } else if (a == "--seconds") {
       c.options.maxSeconds = NumberArg(args, i, a);
     } else if (a == "--fast") {
-      c.options.fast = true;
+      c.options.clock = player::ClockMode::RealFast;
     } else if (a == "--until-finished") {
       c.options.stopWhenFinished = true;
     } else if (a == "--no-panel") {
@@ -170,7 +170,7 @@ int Demo(const std::vector<std::string>& commandLine, const std::string& keep) {
   c.app = (work / "app").string();
   c.data = (work / "data").string();
   c.options.panelOut = stdout;
-  c.options.fast = true;
+  c.options.clock = player::ClockMode::RealFast;
   c.options.stopWhenFinished = true;
   c.options.maxSeconds = 60;
   const std::size_t releaseFiles = static_cast<std::size_t>(std::distance(

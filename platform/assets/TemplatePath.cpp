@@ -19,11 +19,7 @@ SceneObject* ChildBySegment(const Transform& at, std::string_view segment) {
     SceneObject& child = at.Child(index).Owner();
     return child.IsDestroyed() ? nullptr : &child;
   }
-  for (std::size_t i = 0; i < at.CountChildren(); ++i) {
-    SceneObject& child = at.Child(i).Owner();
-    if (child.Name() == segment && !child.IsDestroyed()) return &child;
-  }
-  return nullptr;
+  return at.ChildNamed(segment);
 }
 
 bool NameRepeats(const SceneObject& object) {
@@ -42,11 +38,7 @@ SceneObject* TopObject(std::string_view& path) {
   const auto slash = path.find('/');
   const std::string_view name = path.substr(0, slash);
   path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (std::size_t i = 0; engine && i < engine->GetScene().RootCount(); ++i) {
-    SceneObject& top = engine->GetScene().GetRoot(i);
-    if (top.Name() == name && !top.IsDestroyed()) return &top;
-  }
-  return nullptr;
+  return engine ? engine->GetScene().RootNamed(name) : nullptr;
 }
 
 }  // namespace
@@ -67,7 +59,7 @@ SceneObject* ResolveTemplatePath(const SceneObject& root, std::string_view path)
 
 bool TemplatePathOf(const SceneObject& root, const SceneObject& target, std::string& path) {
   path.clear();
-  for (const SceneObject* o = &target; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
+  for (const SceneObject* o = &target; o; o = o->GetTransform().ParentObject()) {
     if (o == &root) return true;
     const std::string segment =
         NameRepeats(*o) || o->Name().empty() || o->Name().find('/') != std::string::npos || o->Name().starts_with('#')

@@ -384,6 +384,10 @@ void Engine::DestroyLater(Component& component, float delaySeconds) {
 namespace {
 
 constexpr std::size_t kDestroyAhead = 4;  // entries between the prefetch steps of the destroy pass
+// Rounds of the destroy pass in one frame: Destroyed hooks that destroy more
+// (a chain, or a hook that destroys anew each time) end here; what is still
+// due waits for the next frame, and the first time this happens it is logged.
+constexpr int kDestroyRounds = 16;
 
 }  // namespace
 
@@ -420,7 +424,7 @@ void Engine::PrefetchTarget(const std::vector<Object::TableSlot>& slots, const P
 
 void Engine::RunDestroyNow() {
   // Destroyed hooks may destroy more; those due now go in the same pass.
-  for (int round = 0; round < 16; ++round) {
+  for (int round = 0; round < kDestroyRounds; ++round) {
     const double now = Time::GameNow();
     // The whole list is taken as it is (no copy of what is due); what is not
     // due yet goes back, in order, before any hook runs. Entries whose
@@ -458,6 +462,13 @@ void Engine::RunDestroyNow() {
       batch.clear();
       destroys_.swap(batch);
     }
+  }
+  const double now = Time::GameNow();
+  if (std::any_of(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) { return d.due <= now; })) {
+    [[maybe_unused]] static const bool warned =
+        (LogWarning("ENGINE: Destroyed hooks went on destroying for " + std::to_string(kDestroyRounds) +
+                    " rounds in one frame; the rest is destroyed in the next frame"),
+         true);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,8 @@ class ObjectList {
   }
   std::size_t Size() const { return items_.size() - holes_; }
   SceneObject& At(std::size_t index);
+  // The first object named exactly `name` that is not being destroyed, or nullptr.
+  SceneObject* Named(std::string_view name);
   // Adds `object` last.
   void Add(std::unique_ptr<SceneObject> object);
   // Takes `object` out, closing up behind it (it moves elsewhere).

@@ -22,6 +22,9 @@ class Scene {
 
   std::size_t RootCount() const { return roots_.Size(); }
   SceneObject& GetRoot(std::size_t index) const { return roots_.At(index); }
+  // The first top object named exactly `name`, inactive included, not one
+  // being destroyed; nullptr when none.
+  SceneObject* RootNamed(std::string_view name) const { return roots_.Named(name); }
   // Active objects only (see SceneObject::Find).
   SceneObject* Find(std::string_view nameOrPath) const;
   // Visits every object, depth first, top objects in order (inactive too).

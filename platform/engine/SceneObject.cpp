@@ -22,6 +22,13 @@ ObjectList::~ObjectList() = default;
 
 SceneObject& ObjectList::At(std::size_t index) { return *Items().at(index); }
 
+SceneObject* ObjectList::Named(std::string_view name) {
+  for (const auto& object : Items()) {
+    if (object->name_ == name && !object->destroyPending_) return object.get();
+  }
+  return nullptr;
+}
+
 void ObjectList::Add(std::unique_ptr<SceneObject> object) {
   if (holes_ * 2 > items_.size()) Close();
   object->transform_.index_ = items_.size();
@@ -85,15 +92,9 @@ SceneObject* Transform::Find(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    const Transform* next = nullptr;
-    for (const auto& child : at->children_.Items()) {
-      if (child->name_ == name && !child->destroyPending_) {
-        next = &child->transform_;
-        break;
-      }
-    }
+    const SceneObject* next = at->ChildNamed(name);
     if (!next) return nullptr;
-    at = next;
+    at = &next->transform_;
   }
   return at == this ? nullptr : at->owner_;
 }

@@ -33,11 +33,16 @@ class Transform {
   SceneObject& Owner() const { return *owner_; }
   // The parent's transform, or nullptr at the top of the scene.
   Transform* Parent() const;
+  // The parent object, or nullptr at the top of the scene.
+  SceneObject* ParentObject() const { return parent_; }
   // Moves this object under `parent` (nullptr: the top of the scene), last
   // among its new siblings. Refused (StateError) for a parent inside itself.
   void MoveUnder(Transform* parent);
   std::size_t CountChildren() const { return children_.Size(); }
   Transform& Child(std::size_t index) const;
+  // The first direct child named exactly `name`, inactive included, not one
+  // being destroyed; nullptr when none.
+  SceneObject* ChildNamed(std::string_view name) const { return children_.Named(name); }
   // A direct child by name, or a path "a/b" of children; inactive included.
   SceneObject* Find(std::string_view path) const;
   // Index among the parent's children (or the scene's top objects).

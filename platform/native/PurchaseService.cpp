@@ -16,7 +16,7 @@ namespace {
 
 struct Due {
   int frame = 0;
-  StoreListener* listener = nullptr;
+  ListenerRef listener;
   std::shared_ptr<StoreController> controller;  // for an initialisation
   StoreProduct product;                           // for a purchase
   NativeAnswer answer;
@@ -58,22 +58,24 @@ Reason ReasonNamed(const std::string& name, const Reason (&all)[N], Reason fallb
 }
 
 void DeliverOne(const Due& d) {
+  StoreListener* listener = d.listener.Get();
+  if (!listener) return;  // it was destroyed: its answers are dropped
   const std::string& kind = d.answer.message;
   if (kind == "initialized") {
-    d.listener->OnInitialized(*d.controller, nullptr);
+    listener->OnInitialized(*d.controller, nullptr);
   } else if (kind == "initializeFailed") {
     constexpr StartFailure all[] = {StartFailure::StoreOffline, StartFailure::NoProductsOffered, StartFailure::AppNotKnown};
-    d.listener->OnInitializeFailed(ReasonNamed(Member(d.answer, "reason"), all, StartFailure::StoreOffline));
+    listener->OnInitializeFailed(ReasonNamed(Member(d.answer, "reason"), all, StartFailure::StoreOffline));
   } else if (kind == "purchased") {
     StoreProduct product = d.product;
     product.receipt = Member(d.answer, "receipt");
-    const PurchaseAnswer answer = d.listener->ProcessPurchase({product});
+    const PurchaseAnswer answer = listener->ProcessPurchase({product});
     Pending().answers.push_back(product.id + (answer == PurchaseAnswer::Complete ? " complete" : " pending"));
   } else if (kind == "purchaseFailed") {
     constexpr PurchaseFailure all[] = {PurchaseFailure::StoreOffline,    PurchaseFailure::ProductNotOffered,
                                        PurchaseFailure::CancelledByUser, PurchaseFailure::PaymentRefused,
                                        PurchaseFailure::AlreadyInProgress, PurchaseFailure::Unknown};
-    d.listener->OnPurchaseFailed(d.product, ReasonNamed(Member(d.answer, "reason"), all, PurchaseFailure::Unknown));
+    listener->OnPurchaseFailed(d.product, ReasonNamed(Member(d.answer, "reason"), all, PurchaseFailure::Unknown));
   } else {
     LogError("STORE: the scripted answer \"" + kind + "\" is not a store callback");
   }
@@ -151,28 +153,18 @@ const StoreProduct* StoreController::FindProduct(std::string_view id) const {
 }
 
 void StoreController::StartPurchase(const StoreProduct& product) {
-  if (!listener_) return;  // its listener went away
+  if (!listener_.Get()) return;  // its listener went away
   Request({"store", "purchasing", "StartPurchase", {product.id}},
           {"store.Purchase." + product.id, "store.Purchase"}, Due{0, listener_, nullptr, product, {}});
 }
 
-void PurchaseService::Initialize(StoreListener& listener, const StoreConfiguration& configuration) {
+void PurchaseService::Start(ListenerRef listener, const StoreConfiguration& configuration) {
   std::vector<std::string> ids;
   for (const StoreProduct& p : configuration.Products()) ids.push_back(p.id);
   auto controller = std::make_shared<StoreController>(configuration.Products());
-  controller->listener_ = &listener;
+  controller->listener_ = listener;
   Pending().controllers.push_back(controller);
-  Request({"store", "purchasing", "Initialize", ids}, {"store.Initialize"}, Due{0, &listener, controller, {}, {}});
-}
-
-void PurchaseService::Forget(const StoreListener& listener) {
-  Engine* engine = Engine::CurrentOrNull();
-  PurchaseAnswers* answers = engine ? engine->FindService<PurchaseAnswers>() : nullptr;
-  if (!answers) return;
-  std::erase_if(answers->due, [&](const Due& d) { return d.listener == &listener; });
-  for (const auto& c : answers->controllers) {
-    if (c->listener_ == &listener) c->listener_ = nullptr;
-  }
+  Request({"store", "purchasing", "Initialize", ids}, {"store.Initialize"}, Due{0, listener, controller, {}, {}});
 }
 
 std::vector<std::string> PurchaseService::Answers() {

@@ -13,13 +13,17 @@
 //                              {"callback": "purchaseFailed", "record": {"reason": "PaymentRefused"}}
 //
 // An unscripted request is only recorded. The listener's answer to a
-// purchase (complete or pending) is recorded too. A listener must outlive
-// its requests or call PurchaseService::Forget.
+// purchase (complete or pending) is recorded too. The service holds its
+// listener by a weak handle: answers still due to a listener that was
+// destroyed are dropped, and its controller's purchases start nothing.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Ref.h"
 
 namespace engine::native {
 
@@ -57,6 +61,22 @@ struct PurchaseEvent {
 enum class PurchaseAnswer { Complete, Pending };
 
 class StoreController;
+class StoreListener;
+
+// A weak handle to a listener: the scene object that is the listener, and
+// the listener it is; Get() is nullptr once that object was destroyed.
+class ListenerRef {
+ public:
+  ListenerRef() = default;
+  template <class Listener>
+    requires std::derived_from<Listener, Object> && std::derived_from<Listener, StoreListener>
+  explicit ListenerRef(Listener& listener) : object_(static_cast<Object&>(listener)), listener_(&listener) {}
+  StoreListener* Get() const { return object_ ? listener_ : nullptr; }
+
+ private:
+  Ref<Object> object_;
+  StoreListener* listener_ = nullptr;  // followed only while object_ is alive
+};
 
 // The listener's callbacks, in slot order.
 class StoreListener {
@@ -80,16 +100,23 @@ class StoreController {
  private:
   friend class PurchaseService;
   std::vector<StoreProduct> products_;
-  StoreListener* listener_ = nullptr;  // whom its purchases answer
+  ListenerRef listener_;  // whom its purchases answer
 };
 
 class PurchaseService {
  public:
-  static void Initialize(StoreListener& listener, const StoreConfiguration& configuration);
-  // Drops the answers still due to `listener` (it is going away).
-  static void Forget(const StoreListener& listener);
+  // Starts the service for `listener`, a scene object or component that is
+  // a StoreListener (so that the service can tell when it is gone).
+  template <class Listener>
+    requires std::derived_from<Listener, Object> && std::derived_from<Listener, StoreListener>
+  static void Initialize(Listener& listener, const StoreConfiguration& configuration) {
+    Start(ListenerRef(listener), configuration);
+  }
   // The listener's answers to processed purchases, "<id> complete" or "<id> pending", in order.
   static std::vector<std::string> Answers();
+
+ private:
+  static void Start(ListenerRef listener, const StoreConfiguration& configuration);
 };
 
 }  // namespace engine::native

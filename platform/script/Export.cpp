@@ -582,13 +582,15 @@ void ExportType(lua_State* L, ExportedType& exported, std::size_t typeNumber, Ex
 void InheritBases(ExportState& state) {
   for (auto& [name, exported] : state.types) {
     std::string base = exported.type->base;
-    for (int depth = 0; depth < 16 && !base.empty(); ++depth) {
+    int depth = 0;
+    for (; depth < kMaxBaseDepth && !base.empty(); ++depth) {
       auto it = state.types.find(base);
       if (it == state.types.end()) break;
       exported.fields.insert(it->second.fields.begin(), it->second.fields.end());
       exported.methods.insert(it->second.methods.begin(), it->second.methods.end());
       base = it->second.type->base;
     }
+    if (depth == kMaxBaseDepth && !base.empty()) WarnBaseChainCut(name);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/engine/Log.h"
 #include "platform/script/Export.h"
 #include "platform/script/LuaCallback.h"
 
@@ -132,12 +133,20 @@ bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
   if (type == ancestor) return true;
   const auto& types = Types();
   std::string_view name = type;
-  for (int depth = 0; depth < 16 && !name.empty(); ++depth) {  // bounded: a base cycle ends here
+  for (int depth = 0; depth < kMaxBaseDepth && !name.empty(); ++depth) {  // bounded: a base cycle ends here
     if (name == ancestor) return true;
     const auto found = types.find(name);
     name = found == types.end() ? std::string_view() : std::string_view(found->second->base);
   }
+  if (!name.empty()) WarnBaseChainCut(type);
   return false;
+}
+
+void WarnBaseChainCut(std::string_view type) {
+  [[maybe_unused]] static const bool warned =
+      (LogWarning("LUA: [" + std::string(type) + "] bases followed " + std::to_string(kMaxBaseDepth) +
+                  " deep and no further (a cycle, or a longer chain)"),
+       true);
 }
 
 double NumberArg(ScriptArgs args, std::size_t index) {

@@ -90,6 +90,12 @@ struct BindingList {
   std::vector<BlackListEntry> blackList;
 };
 
+// The most bases a type's chain is followed through; a longer chain (or a
+// cycle of bases) is cut there, and the first cut is logged.
+inline constexpr int kMaxBaseDepth = 16;
+// Logs, the first time only, that `type`'s chain of bases was cut.
+void WarnBaseChainCut(std::string_view type);
+
 class HostTypes {
  public:
   // Registers a type (again: replaces it).

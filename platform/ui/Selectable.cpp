@@ -7,8 +7,7 @@
 namespace engine {
 
 bool GroupsAllowInteraction(const SceneObject& object) {
-  for (const SceneObject* o = &object; o;
-       o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
+  for (const SceneObject* o = &object; o; o = o->GetTransform().ParentObject()) {
     for (const AlphaGroup* group : o->GetAll<AlphaGroup>()) {
       if (!group->interactable) return false;
     }

@@ -26,7 +26,7 @@ namespace {
 // The nearest object at or above `from` with a receiver of kind R, or nullptr.
 template <class R>
 SceneObject* NearestWith(SceneObject* from) {
-  for (SceneObject* o = from; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
+  for (SceneObject* o = from; o; o = o->GetTransform().ParentObject()) {
     if (o->Get<R>()) return o;
   }
   return nullptr;
@@ -35,7 +35,7 @@ SceneObject* NearestWith(SceneObject* from) {
 // `o` and its parents, the top of the scene first.
 void PathOf(SceneObject* o, std::vector<SceneObject*>& path) {
   path.clear();
-  for (; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) path.push_back(o);
+  for (; o; o = o->GetTransform().ParentObject()) path.push_back(o);
   std::reverse(path.begin(), path.end());
 }
 
@@ -141,7 +141,7 @@ namespace {
 
 std::vector<Ref<SceneObject>> ChainOf(SceneObject* hit) {
   std::vector<Ref<SceneObject>> chain;
-  for (SceneObject* o = hit; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
+  for (SceneObject* o = hit; o; o = o->GetTransform().ParentObject()) {
     chain.emplace_back(o);
   }
   return chain;

@@ -1,6 +1,7 @@
 // The purchase adapter against the scripted store: initialisation once, a
 // retry with the list of that time, buys that start nothing, both failure
-// forms, and receipts that reach the script call exactly.
+// forms, receipts that reach the script call exactly, and a listener that
+// is destroyed with answers still due.
 #include "bridge/MyIAP.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,28 @@ TEST_F(MyIapTest, BothFailureFormsSendTheSameTextAndGoOnFailSendsBeforeItLogs) {
             1);
   EXPECT_EQ(scene.Logs().Entries().back().message, "[KXE App Store] GoOnFail");
   EXPECT_EQ(scene.Logs().Entries().size(), before + 1);
+}
+
+TEST_F(MyIapTest, AListenerDestroyedWithAnAnswerDueGetsNoneAndItsControllerStartsNothing) {
+  Script({{"store.Initialize", {Answer("initialized")}},
+          {"store.Purchase", {Answer("purchased", R"({"receipt":"r-1"})")}}});
+  engine::SceneObject& shop = engine::SceneObject::Create("Shop");
+  ScriptCalls& shopLua = shop.Add<ScriptCalls>();
+  MyIAP& gone = shop.Add<MyIAP>();
+  gone.AddProductId("gems");
+  gone.InitializePurchasing();
+  scene.Step(3);
+  ASSERT_NE(gone.m_StoreController, nullptr);
+  native::StoreController& controller = *gone.m_StoreController;  // the service keeps it for the run
+  gone.BuyProduct("gems");  // answered two frames on, after the object is gone
+  EXPECT_TRUE(shopLua.texts.empty());
+  engine::SceneObject::Destroy(shop);
+  scene.Step(3);
+  controller.StartPurchase(*controller.FindProduct("gems"));
+  EXPECT_EQ(StoreCalls(), (std::vector<std::string>{R"(store purchasing.Initialize("gems"))",
+                                                    R"(store purchasing.StartPurchase("gems"))"}));
+  EXPECT_EQ(scene.Logs().Count("Purchase Complete - Product: gems"), 0);
+  EXPECT_TRUE(native::PurchaseService::Answers().empty());
 }
 
 TEST_F(MyIapTest, ReceiptsReachTheScriptFunctionIntact) {

@@ -69,7 +69,7 @@ class PlayerBridgeTest : public ::testing::Test {
 
   std::unique_ptr<player::Player> Start() {
     player::PlayerOptions options;
-    options.virtualTime = true;
+    options.clock = player::ClockMode::Virtual;
     options.stopWhenFinished = true;
     options.maxSeconds = 60;
     return std::make_unique<player::Player>(player::LoadAppFolder(app(), temp_.Path() / "data"), options);

@@ -62,7 +62,7 @@ Launch::Launch(const fs::path& appFolder, const fs::path& dataFolder, Mode mode,
   if (mode == Mode::Resumable) app.settings.switches["resumableDownloads"] = "true";
   app.settings.network = network;
   player::PlayerOptions options;
-  options.virtualTime = true;
+  options.clock = player::ClockMode::Virtual;
   player_ = std::make_unique<player::Player>(app, options);
 }
 

@@ -38,7 +38,7 @@ class AgreementRunTest : public ::testing::Test {
 
   std::unique_ptr<player::Player> Start(const fs::path& data) {
     player::PlayerOptions options;
-    options.virtualTime = true;
+    options.clock = player::ClockMode::Virtual;
     options.maxSeconds = 5;
     auto p = std::make_unique<player::Player>(player::LoadAppFolder(App(), data), options);
     engine::SettingsStore::Reload();

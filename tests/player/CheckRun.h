@@ -165,7 +165,7 @@ class CheckRun {
   }
   static player::PlayerOptions Options() {
     player::PlayerOptions options;
-    options.virtualTime = true;
+    options.clock = player::ClockMode::Virtual;
     options.fps = kFps;
     return options;
   }

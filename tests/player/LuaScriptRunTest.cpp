@@ -66,7 +66,7 @@ TEST(LuaScriptRunTest, MisusingScriptsEndInACleanSwapOrACleanLuaError) {
     examples::WriteSampleApp(temp.Path() / "app", server.BaseUrl() + "/qh.json");
     testing_support::LogCapture logs;
     player::PlayerOptions options;
-    options.virtualTime = true;
+    options.clock = player::ClockMode::Virtual;
     options.stopWhenFinished = true;
     options.maxSeconds = 60;
     player::Player p(player::LoadAppFolder(temp.Path() / "app", temp.Path() / "data"), options);

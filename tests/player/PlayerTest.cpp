@@ -42,7 +42,7 @@ class PlayerTest : public ::testing::Test {
 
   player::PlayerOptions VirtualRun() const {
     player::PlayerOptions options;
-    options.virtualTime = true;
+    options.clock = player::ClockMode::Virtual;
     options.stopWhenFinished = true;
     options.maxSeconds = 60;
     return options;

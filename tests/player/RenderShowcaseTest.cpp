@@ -45,7 +45,7 @@ TEST_F(RenderShowcaseTest, PlayerTracesEveryChange) {
   testing_support::TempDir data;
   const player::AppFolder app = player::LoadAppFolder(std::filesystem::path(source) / "examples/render-showcase", data.Path());
   player::PlayerOptions options;
-  options.virtualTime = true;
+  options.clock = player::ClockMode::Virtual;
   options.fps = 16;  // frames of 1/16 s, exact in binary
   player::Player p(app, options);  // its input script: the pointer at frame 1, Q at frame 24
   for (int frame = 1; frame <= 40; ++frame) p.Step();

@@ -35,7 +35,7 @@ struct ShowcaseRun {
   explicit ShowcaseRun(bool scripted = false) : player(Showcase(temp.Path(), scripted), Options()) {}
   static player::PlayerOptions Options() {
     player::PlayerOptions o;
-    o.virtualTime = true;
+    o.clock = player::ClockMode::Virtual;
     o.fps = 16;  // frames of 1/16 s, exact in binary
     return o;
   }

@@ -218,4 +218,54 @@ TEST_F(SceneTest, SiblingsDestroyedInOneFrameLeaveTheOthersInOrder) {
   }
 }
 
+// The exact-name look-ups of a parent's children and of the top objects:
+// inactive objects count, one being destroyed does not, and the parent
+// object is the one above (nullptr at the top).
+TEST_F(SceneTest, ExactNameLookUpsSkipObjectsBeingDestroyedAndSeeInactiveOnes) {
+  SceneObject& top = SceneObject::Create("Top");
+  SceneObject& first = SceneObject::Create("Same", &top);
+  SceneObject& second = SceneObject::Create("Same", &top);
+  SceneObject& hidden = SceneObject::Create("Hidden", &top);
+  hidden.Activate(false);
+  EXPECT_EQ(top.GetTransform().ChildNamed("Same"), &first);
+  EXPECT_EQ(top.GetTransform().ChildNamed("Hidden"), &hidden);
+  EXPECT_EQ(top.GetTransform().ChildNamed("Sam"), nullptr);
+  EXPECT_EQ(scene.GetEngine().GetScene().RootNamed("Top"), &top);
+  EXPECT_EQ(second.GetTransform().ParentObject(), &top);
+  EXPECT_EQ(top.GetTransform().ParentObject(), nullptr);
+  // Seen from first's Destroyed hook, first is being destroyed.
+  SceneObject* seenByFirst = nullptr;
+  first.Add<OnDestroyed>().onDestroyed = [&] { seenByFirst = top.GetTransform().ChildNamed("Same"); };
+  SceneObject::Destroy(first);
+  scene.Step();
+  EXPECT_EQ(seenByFirst, &second);
+  EXPECT_EQ(top.GetTransform().ChildNamed("Same"), &second);
+  SceneObject::Destroy(top);
+  scene.Step();
+  EXPECT_EQ(scene.GetEngine().GetScene().RootNamed("Top"), nullptr);
+}
+
+// Each link's Destroyed hook destroys the next: one frame's destroy pass
+// takes 16 rounds, the rest of the chain goes in the next frame, and the
+// first such cut is logged once.
+TEST_F(SceneTest, AChainOfDestroyedHooksTakesSixteenRoundsAFrameAndWarnsOnce) {
+  constexpr int kLinks = 40;
+  std::vector<SceneObject*> links;
+  for (int i = 0; i < kLinks; ++i) links.push_back(&SceneObject::Create("L" + std::to_string(i)));
+  for (int i = 0; i + 1 < kLinks; ++i) {
+    links[static_cast<std::size_t>(i)]->Add<OnDestroyed>().onDestroyed = [&links, i] {
+      SceneObject::Destroy(*links[static_cast<std::size_t>(i) + 1]);
+    };
+  }
+  scene.Step();
+  SceneObject::Destroy(*links[0]);
+  const std::string cut = "ENGINE: Destroyed hooks went on destroying for 16 rounds in one frame; "
+                          "the rest is destroyed in the next frame";
+  for (const std::size_t left : {std::size_t{kLinks - 16}, std::size_t{kLinks - 32}, std::size_t{0}}) {
+    scene.Step();
+    EXPECT_EQ(scene.GetEngine().GetScene().RootCount(), left);
+  }
+  EXPECT_EQ(scene.Logs().Count(cut, engine::LogType::Warning), 1);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "components/FrameClock.h"
+#include "components/FrameStep.h"
 
 #include "platform/engine/Time.h"
 

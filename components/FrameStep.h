@@ -1,6 +1,6 @@
-// The frame advance that AnimImage and AnimCursor share: a change is due
-// once more than `interval` seconds of real time have passed since the last
-// one; the next index wraps to 0 past the last frame.
+// framestep: the frame advance that AnimImage and AnimCursor share: a
+// change is due once more than `interval` seconds of real time have passed
+// since the last one; the next index wraps to 0 past the last frame.
 #pragma once
 
 #include <cstddef>
