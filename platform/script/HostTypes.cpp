@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/script/Export.h"
 #include "platform/script/LuaCallback.h"
@@ -144,8 +145,9 @@ bool HostTypes::IsA(std::string_view type, std::string_view ancestor) {
 
 void WarnBaseChainCut(std::string_view type) {
   [[maybe_unused]] static const bool warned =
-      (LogWarning("LUA: [" + std::string(type) + "] bases followed " + std::to_string(kMaxBaseDepth) +
-                  " deep and no further (a cycle, or a longer chain)"),
+      (LogWarning(ErrorText("LUA", type,
+                            "bases followed " + std::to_string(kMaxBaseDepth) +
+                                " deep and no further (a cycle, or a longer chain)")),
        true);
 }
 
