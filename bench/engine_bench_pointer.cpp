@@ -324,6 +324,24 @@ Paired TextRebuild(const EngineOptions& options, int count) {
   return figure;
 }
 
+// The collider idle frame at 100 colliders and at `large` (skipped when
+// quick), each beside its loop, then the growth per collider against `goal`.
+struct SizeLabels {
+  const char* small;
+  const char* large;
+  const char* growth;
+};
+void PrintColliderFrames(const EngineOptions& options, bool triggers, int large, const SizeLabels& labels,
+                         double goal) {
+  const float spacing = triggers ? 1.0f : 3.0f;  // triggers close enough to touch their neighbours
+  const Paired smallFigure = ColliderFrame(options, 100, triggers, spacing);
+  PrintNoGoal(labels.small, smallFigure);
+  if (options.quick) return;
+  const Paired largeFigure = ColliderFrame(options, large, triggers, spacing);
+  PrintNoGoal(labels.large, largeFigure);
+  PrintGrowth(labels.growth, smallFigure.subject, largeFigure.subject, goal);
+}
+
 }  // namespace
 
 void RunPointerBenches(const EngineOptions& options) {
@@ -331,22 +349,14 @@ void RunPointerBenches(const EngineOptions& options) {
   const bool quick = options.quick;
 
   if (Selected(options, "collider idle frame, ordinary")) {
-    const Paired small = ColliderFrame(options, 100, false, 3);
-    PrintNoGoal("collider idle frame, 100 ordinary colliders", small);
-    if (!quick) {
-      const Paired large = ColliderFrame(options, 10000, false, 3);
-      PrintNoGoal("collider idle frame, 10,000 ordinary colliders", large);
-      PrintGrowth("collider idle frame per collider, 10,000 / 100", small.subject, large.subject, 1.5);
-    }
+    PrintColliderFrames(options, false, 10000, {"collider idle frame, 100 ordinary colliders",
+                                                "collider idle frame, 10,000 ordinary colliders",
+                                                "collider idle frame per collider, 10,000 / 100"}, 1.5);
   }
   if (Selected(options, "collider idle frame, triggers")) {
-    const Paired small = ColliderFrame(options, 100, true, 1);
-    PrintNoGoal("collider idle frame, 100 triggers (8 neighbours each)", small);
-    if (!quick) {
-      const Paired large = ColliderFrame(options, 3000, true, 1);
-      PrintNoGoal("collider idle frame, 3,000 triggers", large);
-      PrintGrowth("collider idle frame per trigger, 3,000 / 100", small.subject, large.subject, 2.0);
-    }
+    PrintColliderFrames(options, true, 3000, {"collider idle frame, 100 triggers (8 neighbours each)",
+                                              "collider idle frame, 3,000 triggers",
+                                              "collider idle frame per trigger, 3,000 / 100"}, 2.0);
   }
   if (Selected(options, "collider teardown")) {
     const Paired small = ColliderTeardown(options, 1000);
