@@ -39,9 +39,11 @@ double NanosPerObject(int objects, int rounds, const std::function<void()>& step
 
 // "  <label>  N ns/object  loop M ns  ratio R x  (goal <= G x)  met".
 void PrintRatio(const std::string& label, const Paired& figure, double goal);
-// The same for a figure whose ratio has no goal of its own.
-void PrintBeside(const std::string& label, const Paired& figure);
-// "  <label>  small S ns  large L ns  growth R x  (goal <= G x)  met".
+// The same for a figure whose ratio has no goal of its own, its baseline
+// named `baseline`.
+void PrintBeside(const std::string& label, const Paired& figure, const char* baseline = "loop");
+// "  <label>  small S ns  large L ns  growth R x  (goal <= G x)  met";
+// "(no goal)" when `goal` is 0.
 void PrintGrowth(const std::string& label, double small, double large, double goal);
 // The figures' section heading.
 void PrintSection(const std::string& title);

@@ -39,16 +39,20 @@ void PrintRatio(const std::string& label, const Paired& figure, double goal) {
   std::fflush(stdout);
 }
 
-void PrintBeside(const std::string& label, const Paired& figure) {
-  std::printf("  %-52s %10.1f ns  loop %8.1f ns  ratio %6.2f x\n", label.c_str(), figure.subject, figure.baseline,
-              figure.Ratio());
+void PrintBeside(const std::string& label, const Paired& figure, const char* baseline) {
+  std::printf("  %-52s %10.1f ns  %s %8.1f ns  ratio %6.2f x  (no goal)\n", label.c_str(), figure.subject, baseline,
+              figure.baseline, figure.Ratio());
   std::fflush(stdout);
 }
 
 void PrintGrowth(const std::string& label, double small, double large, double goal) {
   const double growth = small > 0 ? large / small : 0;
-  std::printf("  %-52s small %8.1f ns  large %8.1f ns  growth %5.2f x  (goal <= %.1f x)  %s\n", label.c_str(),
-              small, large, growth, goal, Verdict(growth <= goal));
+  std::printf("  %-52s small %8.1f ns  large %8.1f ns  growth %5.2f x  ", label.c_str(), small, large, growth);
+  if (goal > 0) {
+    std::printf("(goal <= %.1f x)  %s\n", goal, Verdict(growth <= goal));
+  } else {
+    std::printf("(no goal)\n");
+  }
   std::fflush(stdout);
 }
 

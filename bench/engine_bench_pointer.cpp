@@ -105,12 +105,6 @@ class PassTimer {
 // Frames per trial: enough objects' work to rise above the clock, a few frames at least.
 int RoundsFor(int objects) { return std::max(2, 200000 / std::max(objects, 1)); }
 
-void PrintNoGoal(const std::string& label, const Paired& figure) {
-  std::printf("  %-52s %10.1f ns  loop %8.1f ns  ratio %6.2f x  (no goal)\n", label.c_str(), figure.subject,
-              figure.baseline, figure.Ratio());
-  std::fflush(stdout);
-}
-
 engine::AppSettings Screen() {
   engine::AppSettings settings;
   settings.screenWidth = 1000;
@@ -335,10 +329,10 @@ void PrintColliderFrames(const EngineOptions& options, bool triggers, int large,
                          double goal) {
   const float spacing = triggers ? 1.0f : 3.0f;  // triggers close enough to touch their neighbours
   const Paired smallFigure = ColliderFrame(options, 100, triggers, spacing);
-  PrintNoGoal(labels.small, smallFigure);
+  PrintBeside(labels.small, smallFigure);
   if (options.quick) return;
   const Paired largeFigure = ColliderFrame(options, large, triggers, spacing);
-  PrintNoGoal(labels.large, largeFigure);
+  PrintBeside(labels.large, largeFigure);
   PrintGrowth(labels.growth, smallFigure.subject, largeFigure.subject, goal);
 }
 
@@ -360,26 +354,20 @@ void RunPointerBenches(const EngineOptions& options) {
   }
   if (Selected(options, "collider teardown")) {
     const Paired small = ColliderTeardown(options, 1000);
-    std::printf("  %-52s %10.1f ns  plain behaviours %8.1f ns  ratio %6.2f x  (no goal)\n",
-                "collider teardown, 1,000", small.subject, small.baseline, small.Ratio());
+    PrintBeside("collider teardown, 1,000", small, "plain behaviours");
     if (!quick) {
       const Paired large = ColliderTeardown(options, 30000);
-      std::printf("  %-52s %10.1f ns  plain behaviours %8.1f ns  ratio %6.2f x  (no goal)\n",
-                  "collider teardown, 30,000", large.subject, large.baseline, large.Ratio());
+      PrintBeside("collider teardown, 30,000", large, "plain behaviours");
       PrintGrowth("collider teardown per collider, 30,000 / 1,000", small.subject, large.subject, 1.3);
-      std::printf("  %-52s small %8.1f ns  large %8.1f ns  growth %5.2f x  (no goal)\n",
-                  "  plain behaviours' teardown beside it", small.baseline, large.baseline,
-                  small.baseline > 0 ? large.baseline / small.baseline : 0);
+      PrintGrowth("  plain behaviours' teardown beside it", small.baseline, large.baseline, 0);
     }
   }
   if (Selected(options, "object teardown")) {
     const Paired small = ObjectTeardowns(options, 1000);
-    std::printf("  %-52s %10.1f ns  at the top %8.1f ns  ratio %6.2f x  (no goal)\n",
-                "object teardown under one parent, 1,000", small.subject, small.baseline, small.Ratio());
+    PrintBeside("object teardown under one parent, 1,000", small, "at the top");
     if (!quick) {
       const Paired large = ObjectTeardowns(options, 30000);
-      std::printf("  %-52s %10.1f ns  at the top %8.1f ns  ratio %6.2f x  (no goal)\n",
-                  "object teardown under one parent, 30,000", large.subject, large.baseline, large.Ratio());
+      PrintBeside("object teardown under one parent, 30,000", large, "at the top");
       PrintGrowth("object teardown, under a parent, 30,000 / 1,000", small.subject, large.subject, 1.3);
       PrintGrowth("object teardown, at the top, 30,000 / 1,000", small.baseline, large.baseline, 1.3);
     }
@@ -406,7 +394,7 @@ void RunPointerBenches(const EngineOptions& options) {
     }
   }
   if (Selected(options, "marking a graphic")) {
-    PrintNoGoal("marking a graphic with 4 callbacks, per mark", MarkCost(options));
+    PrintBeside("marking a graphic with 4 callbacks, per mark", MarkCost(options));
   }
   if (Selected(options, "canvas rebuild of a dirty text")) {
     const Paired small = TextRebuild(options, quick ? 10 : 100);
