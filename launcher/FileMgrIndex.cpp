@@ -65,8 +65,9 @@ EntryAt EntryIndex::Find(const NodePtr& files, std::string_view subdir, std::str
   const Node::Array& slots = SlotsOf(files);
   if (files != files_ || slots.size() != size_) {
     if (walked_ < slots.size()) {  // the walks have not yet read as many slots as an index build would
+      walked_ += slots.size();       // a walk that throws counts whole
       EntryAt found = Walk(slots, subdir, name);
-      walked_ += found.entry ? found.slot + 1 : slots.size();
+      if (found.entry) walked_ -= slots.size() - found.slot - 1;  // a hit reads up to its slot
       return found;
     }
     Rebuild(files, false);
