@@ -64,10 +64,13 @@ bool HoldsKey(const Node::Array& slots, std::size_t slot, std::string_view subdi
 EntryAt EntryIndex::Find(const NodePtr& files, std::string_view subdir, std::string_view name) {
   const Node::Array& slots = SlotsOf(files);
   if (files != files_ || slots.size() != size_) {
-    if (walked_ < slots.size()) {  // the walks have not yet read as many slots as an index build would
-      walked_ += slots.size();       // a walk that throws counts whole
+    // Walks until the walks an index would have spared have read as many
+    // slots as it holds: a hit's walk up to its slot, and one that throws
+    // whole; a miss walks either way (see below), so it counts nothing.
+    if (walked_ < slots.size()) {
+      walked_ += slots.size();
       EntryAt found = Walk(slots, subdir, name);
-      if (found.entry) walked_ -= slots.size() - found.slot - 1;  // a hit reads up to its slot
+      walked_ -= found.entry ? slots.size() - found.slot - 1 : slots.size();
       return found;
     }
     Rebuild(files, false);

@@ -58,9 +58,10 @@ EntryAt Walk(const engine::json::Node::Array& slots, std::string_view subdir, st
 class EntryIndex {
  public:
   // The first entry of `files` (the manifest's "Files" value) with this key.
-  // Until `files` is indexed, look-ups walk, and the index is built once
-  // their walks have read as many slots as building it reads: a start on a
-  // current store asks for a handful of files and builds no index at all.
+  // Until `files` is indexed, look-ups walk, and the index is built once the
+  // walks it would have spared (those of hits) have read as many slots as it
+  // holds: a start on a current store asks for a handful of files, found
+  // early in the list or not at all, and builds no index.
   EntryAt Find(const engine::json::NodePtr& files, std::string_view subdir, std::string_view name);
   // Indexes `files` anew. With `strict`, first throws as the walk does at the
   // first entry whose key cannot be read (for callers that must fail before
