@@ -3,8 +3,10 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -13,13 +15,45 @@
 
 namespace engine::json::detail {
 
+// While an arena fills a slab, its count starts from kOpen and the nodes let
+// go meanwhile take from it; closing swaps kOpen for the number made.
 struct SlabArena::Slab {
-  std::atomic<std::size_t> live{1};  // nodes alive in it, plus one while an arena fills it
+  static constexpr std::size_t kOpen = std::size_t{1} << 62;
+  std::atomic<std::size_t> live{kOpen};
 };
 
 namespace {
 
 thread_local SlabArena* current = nullptr;
+
+// Slabs whose nodes are all gone, kept for the next large parse: fresh pages
+// cost a fault each, which malloc avoids by reusing what was freed. Their
+// pages are given back to the system lazily (it may take them when short of
+// memory); past kKept slabs, a slab is unmapped.
+class KeptSlabs {
+ public:
+  static KeptSlabs& Get() {
+    static KeptSlabs* kept = new KeptSlabs;  // never destroyed: nodes may go after static destruction
+    return *kept;
+  }
+  void* Take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return count_ > 0 ? slabs_[--count_] : nullptr;
+  }
+  bool Keep(void* slab) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == kKept) return false;
+    madvise(slab, SlabArena::kSlabBytes, MADV_FREE);
+    slabs_[count_++] = slab;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 256;  // 64 MiB: two trees of a manifest of 100,000 entries
+  std::mutex mutex_;
+  std::array<void*, kKept> slabs_{};
+  std::size_t count_ = 0;
+};
 
 constexpr std::size_t Rounded(std::size_t bytes) {
   return (bytes + SlabArena::kAlign - 1) & ~(SlabArena::kAlign - 1);
@@ -40,12 +74,25 @@ void Unpoison([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size) {
 }  // namespace
 
 SlabArena::~SlabArena() {
-  if (open_) Drop(open_);
+  if (open_) Close();
 }
 
-// Maps twice the size and keeps the aligned slab inside it. Pages are only
-// reserved: what the parse never touches costs nothing.
+void SlabArena::Close() noexcept {
+  const std::size_t take = Slab::kOpen - made_;
+  if (open_->live.fetch_sub(take, std::memory_order_acq_rel) == take) Unmap(open_);
+  open_ = nullptr;
+  made_ = 0;
+}
+
+// A kept slab, or a new one: twice the size mapped and the aligned slab inside
+// it kept. Pages are only reserved: what the parse never touches costs nothing.
 SlabArena::Slab* SlabArena::MapSlab() {
+  if (void* kept = KeptSlabs::Get().Take()) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_register_root_region(kept, kSlabBytes);
+#endif
+    return new (kept) Slab;
+  }
   void* mapped = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
@@ -66,14 +113,14 @@ void* SlabArena::Allocate(std::size_t bytes) {
   if (size > kSlabBytes - sizeof(Slab)) throw std::bad_alloc();
   if (!open_ || used_ + size > kSlabBytes) {
     Slab* slab = MapSlab();
-    if (open_) Drop(open_);
+    if (open_) Close();
     open_ = slab;
     used_ = sizeof(Slab);
     Poison(reinterpret_cast<char*>(slab) + used_, kSlabBytes - used_);
   }
   char* object = reinterpret_cast<char*>(open_) + used_;
   used_ += size;
-  open_->live.fetch_add(1, std::memory_order_relaxed);
+  ++made_;
   Unpoison(object, size);
   return object;
 }
@@ -81,17 +128,17 @@ void* SlabArena::Allocate(std::size_t bytes) {
 void SlabArena::Free(void* object, std::size_t bytes) noexcept {
   const auto address = reinterpret_cast<std::uintptr_t>(object);
   Poison(object, Rounded(bytes));
-  Drop(reinterpret_cast<Slab*>(address & ~(std::uintptr_t{kSlabBytes} - 1)));
+  Slab* slab = reinterpret_cast<Slab*>(address & ~(std::uintptr_t{kSlabBytes} - 1));
+  if (slab->live.fetch_sub(1, std::memory_order_acq_rel) == 1) Unmap(slab);
 }
 
-void SlabArena::Drop(Slab* slab) noexcept {
-  if (slab->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void SlabArena::Unmap(Slab* slab) noexcept {
   slab->~Slab();
   Unpoison(slab, kSlabBytes);
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_unregister_root_region(slab, kSlabBytes);
 #endif
-  munmap(slab, kSlabBytes);
+  if (!KeptSlabs::Get().Keep(slab)) munmap(slab, kSlabBytes);
 }
 
 SlabArena* SlabArena::Current() noexcept { return current; }

@@ -5,9 +5,12 @@
 // alone, aligned to their size, so that a node's slab is found from its
 // address and a node costs its own size.
 //
-// A slab counts the nodes in it still alive, plus one while the arena that
-// fills it holds it; it is unmapped when that count falls to zero, on
-// whichever thread lets the last node go. A slot is never used twice, so a
+// A slab counts the nodes in it still alive (while an arena fills it, a
+// count of its own stands in, so that a node made costs no atomic step); it
+// is given up once the arena has let it go and that count falls to zero, on
+// whichever thread lets the last node go: kept for the next large parse (up
+// to 64 MiB of slabs, their pages left for the system to take back when it
+// needs them), else unmapped. A slot is never used twice, so a
 // slab that keeps one live node (a value taken into another tree, say)
 // keeps the pages its parse touched; the reader uses slabs only for texts
 // large enough to fill most of one. Under AddressSanitizer a freed node's
@@ -51,10 +54,12 @@ class SlabArena {
  private:
   struct Slab;
   static Slab* MapSlab();
-  static void Drop(Slab* slab) noexcept;  // one hold less; the last unmaps the slab
+  static void Unmap(Slab* slab) noexcept;
+  void Close() noexcept;  // lets the open slab go
 
   Slab* open_ = nullptr;
   std::size_t used_ = 0;  // bytes of the open slab handed out, its header included
+  std::size_t made_ = 0;  // objects made in it
 };
 
 // A stateless allocator for std::allocate_shared: it takes from the current
