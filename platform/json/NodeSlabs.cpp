@@ -27,20 +27,24 @@ namespace {
 thread_local SlabArena* current = nullptr;
 
 // Slabs whose nodes are all gone, kept for the next large parse: fresh pages
-// cost a fault each, which malloc avoids by reusing what was freed. Their
-// pages are given back to the system lazily (it may take them when short of
-// memory); past kKept slabs, a slab is unmapped.
+// cost a fault each, which malloc avoids by reusing what was freed. Only a
+// process that has begun a second large parse keeps them (one that reads a
+// single manifest gives its slabs back when the tree goes); their pages are
+// given back to the system lazily (it may take them when short of memory),
+// and past kKept slabs a slab is unmapped.
 class KeptSlabs {
  public:
   static KeptSlabs& Get() {
     static KeptSlabs* kept = new KeptSlabs;  // never destroyed: nodes may go after static destruction
     return *kept;
   }
+  void ParseBegun() { parses_.fetch_add(1, std::memory_order_relaxed); }
   void* Take() {
     const std::lock_guard<std::mutex> lock(mutex_);
     return count_ > 0 ? slabs_[--count_] : nullptr;
   }
   bool Keep(void* slab) {
+    if (parses_.load(std::memory_order_relaxed) < 2) return false;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == kKept) return false;
     madvise(slab, SlabArena::kSlabBytes, MADV_FREE);
@@ -50,6 +54,7 @@ class KeptSlabs {
 
  private:
   static constexpr std::size_t kKept = 256;  // 64 MiB: two trees of a manifest of 100,000 entries
+  std::atomic<int> parses_{0};  // arenas that have made a slab
   std::mutex mutex_;
   std::array<void*, kKept> slabs_{};
   std::size_t count_ = 0;
@@ -112,6 +117,7 @@ void* SlabArena::Allocate(std::size_t bytes) {
   const std::size_t size = Rounded(bytes);
   if (size > kSlabBytes - sizeof(Slab)) throw std::bad_alloc();
   if (!open_ || used_ + size > kSlabBytes) {
+    if (!open_) KeptSlabs::Get().ParseBegun();  // this arena's first slab
     Slab* slab = MapSlab();
     if (open_) Close();
     open_ = slab;

@@ -8,9 +8,9 @@
 // A slab counts the nodes in it still alive (while an arena fills it, a
 // count of its own stands in, so that a node made costs no atomic step); it
 // is given up once the arena has let it go and that count falls to zero, on
-// whichever thread lets the last node go: kept for the next large parse (up
-// to 64 MiB of slabs, their pages left for the system to take back when it
-// needs them), else unmapped. A slot is never used twice, so a
+// whichever thread lets the last node go: unmapped, or, in a process that
+// parses large texts again and again, kept for the next one (up to 64 MiB of
+// slabs, their pages left for the system to take back when it needs them). A slot is never used twice, so a
 // slab that keeps one live node (a value taken into another tree, say)
 // keeps the pages its parse touched; the reader uses slabs only for texts
 // large enough to fill most of one. Under AddressSanitizer a freed node's
