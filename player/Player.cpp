@@ -20,7 +20,7 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/native/NativeSide.h"
 #include "platform/net/NetService.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiComponents.h"

@@ -3,8 +3,12 @@
 // the object's point `center` and its size is `size` times the object's world
 // scale (rotation is not applied). A trigger box reports overlaps.
 //
-// ColliderEvents: what the collider pointer pass (ColliderPointer.cpp) tells
-// every component on a collider's object that implements it.
+// The run's colliders are listed by the collider pointer pass (ColliderPointer,
+// ColliderPointer.h): a collider joins when created, which makes the pass,
+// and leaves when destroyed.
+//
+// ColliderEvents: what the collider pointer pass tells every component on a
+// collider's object that implements it.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +42,8 @@ class BoxCollider : public Behaviour {
            bMin.z <= aMax.z;
   }
 
-  // Enabled colliders on active objects, in creation order.
+  // Enabled colliders on active objects of the running engine, in creation
+  // order (none when no engine runs).
   static std::vector<BoxCollider*> Live();
   // The same into `live` (its old content is dropped).
   static void CollectLive(std::vector<BoxCollider*>& live);
@@ -48,7 +53,8 @@ class BoxCollider : public Behaviour {
   void Destroyed() override;
 
  private:
-  std::size_t listSlot_ = 0;  // index in the list of colliders
+  friend class ColliderPointer;
+  std::size_t listSlot_ = 0;  // index in the run's list of colliders
 };
 
 class ColliderEvents {
@@ -64,9 +70,5 @@ class ColliderEvents {
   virtual void OverlapBegan(BoxCollider& /*other*/) {}  // another box entered this trigger box
   virtual void OverlapEnded(BoxCollider& /*other*/) {}  // it left
 };
-
-// Starts the collider pointer and overlap pass for this run (colliders do
-// this when created).
-void StartColliderEvents();
 
 }  // namespace engine
