@@ -5,18 +5,18 @@
 //
 // The frame runs the passes of FramePass (FramePass.h), in this order:
 //   Time             advance time, sample input
-//   Network          poll network transfers (NetService)
-//   NativeMessages   deliver the native side's messages (NativeMessages)
-//   PurchaseAnswers  deliver the scripted store's answers due (PurchaseService.cpp)
+//   Network          poll network transfers (NetService, net/NetService.h)
+//   NativeMessages   deliver the native side's messages (native/NativeMessages.h)
+//   PurchaseAnswers  the scripted store's answers due (native/PurchaseService.cpp)
 //   FirstFrame       FirstFrame of behaviours that have not had it
-//   UiPointer        pointer events to UI nodes (UiPointerPass)
-//   ColliderPointer  pointer events and overlaps to colliders (ColliderPointer)
+//   UiPointer        pointer events to UI nodes (UiPointerPass, ui/UiPointer.h)
+//   ColliderPointer  pointer events, overlaps of colliders (render/ColliderPointer.h)
 //   Frame            the per-frame step (Frame)
 //   Routines         resume routines and delayed invocations whose wait is over
-//   Tweens           tweening (Tweens.cpp)
-//   Animation        legacy animations and their timed events (Animation.cpp)
+//   Tweens           tweening (tween/Tweens.cpp)
+//   Animation        legacy animations and their events (render/Animation.cpp)
 //   AfterFrame       AfterFrame
-//   Canvas           rebuild dirty graphics through their mesh effects (CanvasQueue)
+//   Canvas           rebuild marked graphics (CanvasQueue, ui/CanvasPass.h)
 //   Gui              DrawGui
 //   Destroy          destroy what was destroyed during the frame, and what is due
 // A pass is the engine's own or a service's: a PassService holds it while
@@ -30,7 +30,6 @@
 #include <memory>
 #include <typeindex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/engine/FramePass.h"

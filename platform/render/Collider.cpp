@@ -84,7 +84,7 @@ void BoxCollider::CollectLive(std::vector<BoxCollider*>& live) {
 void BoxCollider::Created() { Engine::Current().Service<ColliderPointer>().Add(*this); }
 
 void BoxCollider::Destroyed() {
-  if (auto* colliders = Engine::FindCurrentService<ColliderPointer>()) colliders->Remove(*this);
+  if (list_) list_->Remove(*this);
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class ColliderPointer;
+
 class BoxCollider : public Behaviour {
  public:
   Vector3 center;
@@ -54,7 +56,8 @@ class BoxCollider : public Behaviour {
 
  private:
   friend class ColliderPointer;
-  std::size_t listSlot_ = 0;  // index in the run's list of colliders
+  ColliderPointer* list_ = nullptr;  // the run's list it joined (the service outlives the scene)
+  std::size_t listSlot_ = 0;         // index in that list
 };
 
 class ColliderEvents {

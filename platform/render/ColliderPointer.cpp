@@ -288,7 +288,10 @@ ColliderPointer::ColliderPointer(Engine& engine)
 
 ColliderPointer::~ColliderPointer() = default;
 
-void ColliderPointer::Add(BoxCollider& collider) { colliders_.Add(collider, collider.listSlot_); }
+void ColliderPointer::Add(BoxCollider& collider) {
+  collider.list_ = this;
+  colliders_.Add(collider, collider.listSlot_);
+}
 
 void ColliderPointer::Remove(BoxCollider& collider) { colliders_.Remove(collider, collider.listSlot_); }
 

@@ -162,7 +162,7 @@ void Graphic::Created() {
 }
 
 void Graphic::Destroyed() {
-  if (auto* graphics = Engine::FindCurrentService<UiPointerList>()) graphics->Remove(*this);
+  if (uiList_) uiList_->Remove(*this);
 }
 
 }  // namespace engine

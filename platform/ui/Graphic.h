@@ -112,11 +112,12 @@ class Graphic : public Behaviour {
   std::vector<std::unique_ptr<DirtyCallback>> callbacks_;
   int marking_ = 0;            // SetDirty calls running (callbacks may mark again)
   std::uint64_t markSerial_ = 0;
-  std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
-  CanvasQueue* canvas_ = nullptr;  // the pass it joined (the run's service outlives the scene)
-  bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
-  std::size_t uiSlot_ = 0;         // index in the run's UiPointerList
-  bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
+  std::uint64_t canvasOrder_ = 0;    // place in the canvas pass (1, 2, ... by creation); 0: not joined
+  CanvasQueue* canvas_ = nullptr;    // the pass it joined (the run's service outlives the scene)
+  bool canvasQueued_ = false;        // on the canvas pass's list of marked graphics
+  UiPointerList* uiList_ = nullptr;  // the run's list of graphics it joined (outlives the scene too)
+  std::size_t uiSlot_ = 0;           // index in that list
+  bool graphicBefore_ = false;       // another graphic came before it on its object when it was created
   std::vector<CanvasVertex> built_;
 };
 

@@ -51,10 +51,21 @@ void UiPointerList::Add(Graphic& graphic) {
     if (&c == &graphic) break;
     if (!c.IsDestroyed() && dynamic_cast<Graphic*>(&c)) graphic.graphicBefore_ = true;
   }
+  graphic.uiList_ = this;
   graphics_.Add(graphic, graphic.uiSlot_);
 }
 
 void UiPointerList::Remove(Graphic& graphic) { graphics_.Remove(graphic, graphic.uiSlot_); }
+
+// The graphic's object's layout (the first layout of an object stays first
+// until it is destroyed).
+inline const RectLayout* UiPointerList::LayoutOf(const Ref<Graphic>& ref, Seen& seen) {
+  if (const RectLayout* layout = seen.layout.Get(); layout && !layout->IsDestroyed()) return layout;
+  Graphic* graphic = ref.Get();
+  RectLayout* found = graphic ? graphic->Owner().Get<RectLayout>() : nullptr;
+  seen.layout = found;
+  return found;
+}
 
 SceneObject* UiPointerList::TopmostAt(Vector2 point) {
   static std::uint64_t serials = 0;  // one count for the process: a layout's memo never meets an old serial
@@ -75,16 +86,6 @@ SceneObject* UiPointerList::TopmostAt(Vector2 point) {
     if (!top || After(hit, top)) top = hit;
   }
   return top;
-}
-
-// The graphic's object's layout (the first layout of an object stays first
-// until it is destroyed).
-const RectLayout* UiPointerList::LayoutOf(const Ref<Graphic>& ref, Seen& seen) {
-  if (const RectLayout* layout = seen.layout.Get(); layout && !layout->IsDestroyed()) return layout;
-  Graphic* graphic = ref.Get();
-  RectLayout* found = graphic ? graphic->Owner().Get<RectLayout>() : nullptr;
-  seen.layout = found;
-  return found;
 }
 
 bool UiPointerList::After(SceneObject* a, SceneObject* b) {
