@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -35,16 +34,9 @@ struct Engine::Pass {
 
 namespace {
 
-constexpr std::string_view kPassNames[] = {
-    "time",  "network", "native-messages", "purchase-answers", "first-frame", "ui-pointer", "collider-pointer", "frame",
-    "routines", "tweens", "animation", "after-frame", "canvas", "gui", "destroy"};
-static_assert(std::size(kPassNames) == kFramePassCount, "a name for every pass");
-
 std::size_t IndexOf(FramePass pass) { return static_cast<std::size_t>(pass); }
 
 }  // namespace
-
-std::string_view FramePassName(FramePass pass) { return kPassNames[IndexOf(pass)]; }
 
 PassService::PassService(Engine& engine, FramePass pass) : engine_(engine), pass_(pass) {
   engine_.JoinService(pass_, *this);

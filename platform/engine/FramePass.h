@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace engine {
@@ -32,10 +33,17 @@ enum class FramePass {
   Gui,
   Destroy,
 };
-inline constexpr std::size_t kFramePassCount = static_cast<std::size_t>(FramePass::Destroy) + 1;
 
-// The pass's name in messages ("time", "ui-pointer", ...).
-std::string_view FramePassName(FramePass pass);
+// The passes' names in messages, in the same order.
+inline constexpr std::string_view kFramePassNames[] = {
+    "time",  "network",  "native-messages", "purchase-answers", "first-frame", "ui-pointer", "collider-pointer",
+    "frame", "routines", "tweens",          "animation",        "after-frame", "canvas",     "gui",
+    "destroy",
+};
+inline constexpr std::size_t kFramePassCount = std::size(kFramePassNames);
+static_assert(kFramePassCount == static_cast<std::size_t>(FramePass::Destroy) + 1, "a name for every pass");
+
+constexpr std::string_view FramePassName(FramePass pass) { return kFramePassNames[static_cast<std::size_t>(pass)]; }
 
 // A per-run service (network transfers, tweens): made on first use by
 // Engine::Service<T>(), destroyed when the engine ends, after the scene and

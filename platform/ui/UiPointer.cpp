@@ -58,7 +58,7 @@ void UiPointerList::Add(Graphic& graphic) {
 void UiPointerList::Remove(Graphic& graphic) { graphics_.Remove(graphic, graphic.uiSlot_); }
 
 // The graphic's object's layout (the first layout of an object stays first
-// until it is destroyed).
+// until it is destroyed). Inline: the hit test asks it for every graphic.
 inline const RectLayout* UiPointerList::LayoutOf(const Ref<Graphic>& ref, Seen& seen) {
   if (const RectLayout* layout = seen.layout.Get(); layout && !layout->IsDestroyed()) return layout;
   Graphic* graphic = ref.Get();
@@ -107,11 +107,11 @@ SceneObject* UiPointerList::LastInSceneOrder() {
   return last;
 }
 
+// ---- the pass ---------------------------------------------------------------
+
 UiPointerReceiver::UiPointerReceiver() {
   if (Engine* engine = Engine::CurrentOrNull()) engine->Service<UiPointerPass>();
 }
-
-// ---- the pass ---------------------------------------------------------------
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The services that hold a frame pass: they run in the order the passes are
-// written whichever was made first, a probe runs after its pass's service, a
-// pass takes one service, and the lists the services keep end with the run.
+// written whichever was made first, a probe runs after its pass's service,
+// what a pass's work throws is logged, a pass takes one service, and the
+// lists the services keep end with the run.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,20 @@ TEST(PassServiceTest, TheUiPointerRunsBeforeTheColliderPointerWhicheverWasMadeFi
     EXPECT_EQ(heard, (std::vector<std::string>{"ui pointer", "probe", "collider pointer"}))
         << (colliderFirst ? "the collider made first" : "the UI node made first");
   }
+}
+
+TEST(PassServiceTest, WhatAPassesWorkThrowsIsLoggedWithThePassAndTheFrameGoesOn) {
+  testing_support::TestScene scene;
+  std::vector<std::string> heard;
+  engine::Engine& engine = scene.GetEngine();
+  const int ids[] = {engine.JoinPass(FramePass::Frame, [] { throw std::runtime_error("probe failed"); }),
+                     engine.JoinPass(FramePass::Frame, [&] { heard.push_back("same pass"); }),
+                     engine.JoinPass(FramePass::AfterFrame, [&] { heard.push_back("next pass"); })};
+  scene.Step();
+  for (const int id : ids) engine.LeavePass(id);
+  scene.Step();
+  EXPECT_EQ(heard, (std::vector<std::string>{"same pass", "next pass"}));
+  EXPECT_EQ(scene.Logs().Count("probe failed (in pass \"frame\")", engine::LogType::Exception), 1);
 }
 
 class SecondColliderPointer final : public engine::PassService {
