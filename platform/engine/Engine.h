@@ -81,7 +81,8 @@ class Engine {
   void DestroyLater(SceneObject& object, float delaySeconds);
   void DestroyLater(Component& component, float delaySeconds);
 
-  // The run's service of type T (constructed as T(Engine&) on first use).
+  // The run's service of type T (constructed as T(Engine&) on first use):
+  // the one way a service is made.
   template <class T>
   T& Service() {
     std::unique_ptr<EngineService>& slot = services_[std::type_index(typeid(T))];
