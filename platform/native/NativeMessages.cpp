@@ -52,10 +52,6 @@ NativeMessages::~NativeMessages() {
   NativeSide::EndRun();
 }
 
-void NativeMessages::Start() {
-  if (Engine* engine = Engine::CurrentOrNull()) engine->Service<NativeMessages>();
-}
-
 void NativeMessages::RunPass() {
   NativeSide::AdvanceFrame();
   // Messages queued while these are delivered wait for the next frame.

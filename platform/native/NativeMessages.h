@@ -23,9 +23,6 @@ class NativeMessages final : public PassService {
   // What is still queued or pending is dropped with the run.
   ~NativeMessages() override;
 
-  // Makes the running engine's service when it has none (main thread).
-  static void Start();
-
  private:
   void RunPass() override;
 };
