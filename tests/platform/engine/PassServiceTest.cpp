@@ -79,7 +79,7 @@ TEST(PassServiceTest, TheUiPointerRunsBeforeTheColliderPointerWhicheverWasMadeFi
   }
 }
 
-TEST(PassServiceTest, WhatAPassesWorkThrowsIsLoggedWithThePassAndTheFrameGoesOn) {
+TEST(PassServiceTest, WhatThePassWorkThrowsIsLoggedWithThePassAndTheFrameGoesOn) {
   testing_support::TestScene scene;
   std::vector<std::string> heard;
   engine::Engine& engine = scene.GetEngine();
