@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPointer.h"
 #include "tests/testing/TestScene.h"
+#include "tests/testing/UiNode.h"
 
 namespace bench {
 namespace {
@@ -189,17 +190,7 @@ Paired ObjectTeardowns(const EngineOptions& options, int count) {
 
 // ---- UI pointer -------------------------------------------------------------
 
-// A node of `size` at `at` inside its parent (both from the lower-left corner).
-SceneObject& UiNode(const char* name, engine::Vector2 at, engine::Vector2 size, SceneObject* parent) {
-  SceneObject& o = SceneObject::Create(name, parent);
-  auto& layout = o.Add<engine::RectLayout>();
-  layout.pivot = {0, 0};
-  layout.anchorMin = layout.anchorMax = {0, 0};
-  layout.anchoredPosition = at;
-  layout.sizeDelta = size;
-  o.Add<engine::Image>();
-  return o;
-}
+using testing_support::UiNode;
 
 // An idle frame of the UI pointer pass over `count` images in panels of ten
 // (canvas / panel / image), the pointer still over one of them.
