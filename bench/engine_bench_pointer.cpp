@@ -25,7 +25,9 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiPointer.h"
 #include "tests/testing/TestScene.h"
+#include "tests/testing/UiNode.h"
 
 namespace bench {
 namespace {
@@ -64,11 +66,11 @@ class PlainLoop {
   std::vector<std::unique_ptr<Step>> steps_;
 };
 
-// Times one frame pass: from the end of `before` to the end of `pass`.
-// Make it after the services of `pass` have joined, so that it stamps last.
+// Times one frame pass: from the end of `before` to the end of `pass` (a
+// probe runs after its pass's own work, the service's included).
 class PassTimer {
  public:
-  PassTimer(engine::Engine& engine, const char* before, const char* pass) : engine_(engine) {
+  PassTimer(engine::Engine& engine, engine::FramePass before, engine::FramePass pass) : engine_(engine) {
     ids_[0] = engine.JoinPass(before, [this] { start_ = Clock::now(); });
     ids_[1] = engine.JoinPass(pass, [this] {
       nanos_ += std::chrono::duration<double, std::nano>(Clock::now() - start_).count();
@@ -131,7 +133,7 @@ Paired ColliderFrame(const EngineOptions& options, int count, bool triggers, flo
   }
   engine::Input::QueuePointer({10, 10});
   scene.Step();
-  PassTimer timer(scene.GetEngine(), "first-frame", "pointer");
+  PassTimer timer(scene.GetEngine(), engine::FramePass::UiPointer, engine::FramePass::ColliderPointer);
   PlainLoop loop(count);
   const int rounds = RoundsFor(count);
   return Interleave(options.trials, [&] { return timer.Time(scene, count, rounds); },
@@ -188,17 +190,7 @@ Paired ObjectTeardowns(const EngineOptions& options, int count) {
 
 // ---- UI pointer -------------------------------------------------------------
 
-// A node of `size` at `at` inside its parent (both from the lower-left corner).
-SceneObject& UiNode(const char* name, engine::Vector2 at, engine::Vector2 size, SceneObject* parent) {
-  SceneObject& o = SceneObject::Create(name, parent);
-  auto& layout = o.Add<engine::RectLayout>();
-  layout.pivot = {0, 0};
-  layout.anchorMin = layout.anchorMax = {0, 0};
-  layout.anchoredPosition = at;
-  layout.sizeDelta = size;
-  o.Add<engine::Image>();
-  return o;
-}
+using testing_support::UiNode;
 
 // An idle frame of the UI pointer pass over `count` images in panels of ten
 // (canvas / panel / image), the pointer still over one of them.
@@ -217,10 +209,10 @@ Paired UiPointerFrame(const EngineOptions& options, int count) {
       UiNode("Image", {cell * 0.1f * static_cast<float>(i), 0}, {cell * 0.1f, cell}, &panel);
     }
   }
-  engine::StartUiPointerPass();
+  scene.GetEngine().Service<engine::UiPointerPass>();
   engine::Input::QueuePointer({cell * 0.55f, cell * 0.5f});
   scene.Step();
-  PassTimer timer(scene.GetEngine(), "first-frame", "pointer");
+  PassTimer timer(scene.GetEngine(), engine::FramePass::FirstFrame, engine::FramePass::UiPointer);
   PlainLoop loop(count);
   const int rounds = RoundsFor(count);
   return Interleave(options.trials, [&] { return timer.Time(scene, count, rounds); },
@@ -238,8 +230,8 @@ Paired CanvasIdleFrame(const EngineOptions& options, int count) {
   SceneObject& canvas = SceneObject::Create("Canvas");
   for (int i = 0; i < count; ++i) UiNode("Image", {0, 0}, {10, 10}, &canvas);
   scene.Step();
-  PassTimer timer(scene.GetEngine(), "after-frame", "canvas");
-  PassTimer empty(scene.GetEngine(), "first-frame", "pointer");
+  PassTimer timer(scene.GetEngine(), engine::FramePass::AfterFrame, engine::FramePass::Canvas);
+  PassTimer empty(scene.GetEngine(), engine::FramePass::FirstFrame, engine::FramePass::UiPointer);
   std::vector<double> subjects, baselines;
   for (int t = 0; t < std::max(options.trials, 1); ++t) {
     subjects.push_back(timer.Time(scene, 1, 200));
@@ -292,10 +284,10 @@ Paired TextRebuild(const EngineOptions& options, int count) {
   }
   scene.Step();
   // Marks every text after the per-frame step, before the start stamp.
-  const int marker = scene.GetEngine().JoinPass("after-frame", [&] {
+  const int marker = scene.GetEngine().JoinPass(engine::FramePass::AfterFrame, [&] {
     for (engine::Text* t : texts) t->SetVerticesDirty();
   });
-  PassTimer rebuild(scene.GetEngine(), "after-frame", "canvas");
+  PassTimer rebuild(scene.GetEngine(), engine::FramePass::AfterFrame, engine::FramePass::Canvas);
   engine::VertexStream stream;
   std::vector<std::vector<engine::CanvasVertex>> built(count);  // each text keeps its own mesh
   const int rounds = RoundsFor(count * 16);

@@ -1,11 +1,14 @@
 // Forwarding of the object's notifications to the attached receiver.
 #include "components/BehaviourFrame.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/render/ColliderPointer.h"
+
 namespace GamePlugin {
 
 void BehaviourFrame::SetDelegate(std::shared_ptr<BehaviourDelegate> degate) { m_Delegate = std::move(degate); }
 
-void BehaviourFrame::Created() { engine::StartColliderEvents(); }
+void BehaviourFrame::Created() { engine::Engine::Current().Service<engine::ColliderPointer>(); }
 void BehaviourFrame::FirstFrame() { OnStarted(); }
 
 void BehaviourFrame::OnStarted() { Forward([](BehaviourDelegate& d) { d.OnStarted(); }); }

@@ -20,7 +20,7 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/native/NativeSide.h"
 #include "platform/net/NetService.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiComponents.h"
@@ -65,7 +65,7 @@ Player::Player(const AppFolder& app, PlayerOptions options)
   engine_ = std::make_unique<engine::Engine>(*clock_);
   // The scripted native side answers from the first frame; each call into it is one line.
   engine::native::NativeSide::Configure(app.native);
-  engine::native::NativeMessages::Start();
+  engine_->Service<engine::native::NativeMessages>();
   engine::native::NativeSide::SetCallObserver([](const engine::native::NativeCall& call) {
     std::fflush(stderr);  // the log lines before it come first
     std::printf("native: %s\n", call.Describe().c_str());

@@ -22,11 +22,27 @@ Engine* g_current = nullptr;
 
 }  // namespace
 
-struct Engine::Pass {
-  std::string name;
-  std::function<void()> own;
-  std::vector<std::pair<int, std::function<void()>>> joined;
+struct Engine::Probe {
+  int id;
+  std::function<void()> work;
 };
+
+struct Engine::Pass {
+  PassService* service = nullptr;
+  std::vector<Probe> probes;
+};
+
+namespace {
+
+std::size_t IndexOf(FramePass pass) { return static_cast<std::size_t>(pass); }
+
+}  // namespace
+
+PassService::PassService(Engine& engine, FramePass pass) : engine_(engine), pass_(pass) {
+  engine_.JoinService(pass_, *this);
+}
+
+PassService::~PassService() { engine_.LeaveService(pass_, *this); }
 
 struct Engine::RoutineSlot {
   RoutineId id = 0;
@@ -54,23 +70,7 @@ Engine::Engine(const Clock& clock) : clock_(clock) {
   SetMainThread();
   Time::Start(&clock_);
   Input::Reset();
-  passes_ = {
-      {"time", [] { Time::BeginFrame(); Input::Sample(); }, {}},
-      {"network", nullptr, {}},
-      {"native-messages", nullptr, {}},
-      {"first-frame", [this] { RunFirstFramePass(); }, {}},
-      {"pointer", nullptr, {}},
-      {"frame", [this] { RunBehaviourPass<Behaviour::kFrame, &Behaviour::Frame>(frame_, "Frame"); }, {}},
-      {"routines", [this] { RunRoutinePass(); }, {}},
-      {"tweens", nullptr, {}},
-      {"animation", nullptr, {}},
-      {"after-frame",
-       [this] { RunBehaviourPass<Behaviour::kAfterFrame, &Behaviour::AfterFrame>(afterFrame_, "AfterFrame"); },
-       {}},
-      {"canvas", nullptr, {}},
-      {"gui", [this] { RunBehaviourPass<Behaviour::kDrawGui, &Behaviour::DrawGui>(gui_, "DrawGui"); }, {}},
-      {"destroy", [this] { RunDestroyNow(); }, {}},
-  };
+  passes_.resize(kFramePassCount);
 }
 
 Engine::~Engine() {
@@ -92,32 +92,62 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::RunFrame() {
-  for (std::size_t i = 0; i < passes_.size(); ++i) {
-    if (passes_[i].own) passes_[i].own();
-    const auto joined = passes_[i].joined;  // work may join or leave meanwhile
-    for (const auto& [id, work] : joined) {
-      try {
-        work();
-      } catch (const std::exception& e) {
-        LogException(e, "pass \"" + passes_[i].name + "\"");
-      }
-    }
+  for (std::size_t i = 0; i < kFramePassCount; ++i) {
+    const auto pass = static_cast<FramePass>(i);
+    RunOwnPass(pass);
+    if (PassService* service = passes_[i].service) RunGuarded(pass, [service] { service->RunPass(); });
+    if (passes_[i].probes.empty()) continue;
+    const std::vector<Probe> probes = passes_[i].probes;  // a probe may join or leave meanwhile
+    for (const Probe& probe : probes) RunGuarded(pass, probe.work);
   }
 }
 
-int Engine::JoinPass(std::string_view pass, std::function<void()> work) {
-  for (Pass& p : passes_) {
-    if (p.name == pass) {
-      p.joined.emplace_back(nextPassHook_, std::move(work));
-      return nextPassHook_++;
-    }
+void Engine::RunOwnPass(FramePass pass) {
+  switch (pass) {
+    case FramePass::Time:
+      Time::BeginFrame();
+      Input::Sample();
+      break;
+    case FramePass::FirstFrame: RunFirstFramePass(); break;
+    case FramePass::Frame: RunBehaviourPass<Behaviour::kFrame, &Behaviour::Frame>(frame_, "Frame"); break;
+    case FramePass::Routines: RunRoutinePass(); break;
+    case FramePass::AfterFrame:
+      RunBehaviourPass<Behaviour::kAfterFrame, &Behaviour::AfterFrame>(afterFrame_, "AfterFrame");
+      break;
+    case FramePass::Gui: RunBehaviourPass<Behaviour::kDrawGui, &Behaviour::DrawGui>(gui_, "DrawGui"); break;
+    case FramePass::Destroy: RunDestroyNow(); break;
+    default: break;  // a service's pass
   }
-  throw ArgumentError(ErrorText("ENGINE", pass, "is not a frame pass"));
+}
+
+template <class Work>
+void Engine::RunGuarded(FramePass pass, Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    LogException(e, "pass \"" + std::string(FramePassName(pass)) + "\"");
+  }
+}
+
+void Engine::JoinService(FramePass pass, PassService& service) {
+  PassService*& holder = passes_[IndexOf(pass)].service;
+  if (holder) throw StateError(ErrorText("ENGINE", FramePassName(pass), "the pass already has its service"));
+  holder = &service;
+}
+
+void Engine::LeaveService(FramePass pass, const PassService& service) {
+  PassService*& holder = passes_[IndexOf(pass)].service;
+  if (holder == &service) holder = nullptr;
+}
+
+int Engine::JoinPass(FramePass pass, std::function<void()> work) {
+  passes_[IndexOf(pass)].probes.push_back({nextProbe_, std::move(work)});
+  return nextProbe_++;
 }
 
 void Engine::LeavePass(int id) {
   for (Pass& p : passes_) {
-    std::erase_if(p.joined, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(p.probes, [id](const Probe& probe) { return probe.id == id; });
   }
 }
 

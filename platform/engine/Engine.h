@@ -3,21 +3,25 @@
 // engine exists at a time (Engine::Current); the player and the test scene
 // make it. Main thread only.
 //
-// The frame is a list of named passes, in this order:
-//   "time"        advance time, sample input
-//   "network"     poll network transfers (services join here)
-//   "native-messages" deliver the native side's messages (services join here)
-//   "first-frame" FirstFrame of behaviours that have not had it
-//   "pointer"     pointer events to UI nodes and colliders (services join here)
-//   "frame"       the per-frame step (Frame)
-//   "routines"    resume routines and delayed invocations whose wait is over
-//   "tweens"      tweening (services join here)
-//   "animation"   legacy animations and their timed events (services join here)
-//   "after-frame" AfterFrame
-//   "canvas"      rebuild dirty graphics through their mesh effects (services join here)
-//   "gui"         DrawGui
-//   "destroy"     destroy what was destroyed during the frame, and what is due
-// A service joins a pass with JoinPass; its work runs after the pass's own.
+// The frame runs the passes of FramePass (FramePass.h), in this order:
+//   Time             advance time, sample input
+//   Network          poll network transfers (NetService, net/NetService.h)
+//   NativeMessages   deliver the native side's messages (native/NativeMessages.h)
+//   PurchaseAnswers  the scripted store's answers due (native/PurchaseService.cpp)
+//   FirstFrame       FirstFrame of behaviours that have not had it
+//   UiPointer        pointer events to UI nodes (UiPointerPass, ui/UiPointer.h)
+//   ColliderPointer  pointer events, overlaps of colliders (render/ColliderPointer.h)
+//   Frame            the per-frame step (Frame)
+//   Routines         resume routines and delayed invocations whose wait is over
+//   Tweens           tweening (tween/Tweens.cpp)
+//   Animation        legacy animations and their events (render/Animation.cpp)
+//   AfterFrame       AfterFrame
+//   Canvas           rebuild marked graphics (CanvasQueue, ui/CanvasPass.h)
+//   Gui              DrawGui
+//   Destroy          destroy what was destroyed during the frame, and what is due
+// A pass is the engine's own or a service's: a PassService holds it while
+// the service lives. Work that is not a service (a test's or a benchmark's
+// probe) joins a pass with JoinPass and runs after the pass's own work.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +30,9 @@
 #include <memory>
 #include <typeindex>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/engine/FramePass.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
@@ -39,14 +43,6 @@ namespace engine {
 class Behaviour;
 class Component;
 class SceneObject;
-
-// A per-run service (network transfers, tweens): made on first use by
-// Engine::Service<T>(), destroyed when the engine ends, after the scene and
-// the routines, so nothing of the run outlives it.
-class EngineService {
- public:
-  virtual ~EngineService() = default;
-};
 
 class Engine {
  public:
@@ -66,8 +62,9 @@ class Engine {
   // Calls Paused(paused) on every live behaviour.
   void SetPaused(bool paused);
 
-  // Adds `work` to the named pass; returns an id for LeavePass.
-  int JoinPass(std::string_view pass, std::function<void()> work);
+  // Adds `work` to `pass`, after the pass's own work (for work that is not a
+  // service: tests, benchmarks); returns an id for LeavePass.
+  int JoinPass(FramePass pass, std::function<void()> work);
   void LeavePass(int id);
 
   // Scheduler (Behaviour's routine and invoke calls land here).
@@ -84,7 +81,8 @@ class Engine {
   void DestroyLater(SceneObject& object, float delaySeconds);
   void DestroyLater(Component& component, float delaySeconds);
 
-  // The run's service of type T (constructed as T(Engine&) on first use).
+  // The run's service of type T (constructed as T(Engine&) on first use):
+  // the one way a service is made.
   template <class T>
   T& Service() {
     std::unique_ptr<EngineService>& slot = services_[std::type_index(typeid(T))];
@@ -97,6 +95,13 @@ class Engine {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+  // The running engine's service of type T when an engine runs and made
+  // one, else nullptr (for code that may run with no engine).
+  template <class T>
+  static T* FindCurrentService() {
+    Engine* engine = CurrentOrNull();
+    return engine ? engine->FindService<T>() : nullptr;
+  }
 
   // Destroys now what is due (the destroy pass; also used to clear the scene).
   void RunDestroyNow();
@@ -106,6 +111,7 @@ class Engine {
 
  private:
   struct Pass;
+  struct Probe;
   struct RoutineSlot;
   struct Invocation;
   struct PendingDestroy;
@@ -133,6 +139,15 @@ class Engine {
   template <class Spent>
   void Compact(BehaviourList& list, Spent spent);
 
+  friend class PassService;
+  void JoinService(FramePass pass, PassService& service);
+  void LeaveService(FramePass pass, const PassService& service);
+  // The engine's own work of `pass` (none for a service's pass).
+  void RunOwnPass(FramePass pass);
+  // Runs `work` of `pass`, logging what it throws.
+  template <class Work>
+  static void RunGuarded(FramePass pass, Work&& work);
+
   void RunFirstFramePass();
   // Calls `step` on every started, active and enabled behaviour of `list`.
   template <int hook, void (Behaviour::*step)()>
@@ -154,8 +169,8 @@ class Engine {
 
   const Clock& clock_;
   Scene scene_;
-  std::vector<Pass> passes_;
-  int nextPassHook_ = 1;
+  std::vector<Pass> passes_;  // one per FramePass, in order
+  int nextProbe_ = 1;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   RoutineId nextRoutine_ = 1;
   std::vector<Invocation> invocations_;

@@ -43,19 +43,13 @@ void QueueNativeMessage(std::string object, std::string message, std::string tex
   g_queue.push_back({std::move(object), std::move(message), std::move(text)});
 }
 
-NativeMessages::NativeMessages(Engine& engine) : engine_(engine) {
+NativeMessages::NativeMessages(Engine& engine) : PassService(engine, FramePass::NativeMessages) {
   NativeSide::BeginRun();
-  passId_ = engine_.JoinPass("native-messages", [this] { RunPass(); });
 }
 
 NativeMessages::~NativeMessages() {
-  engine_.LeavePass(passId_);
   TakeQueue();
   NativeSide::EndRun();
-}
-
-void NativeMessages::Start() {
-  if (Engine* engine = Engine::CurrentOrNull()) engine->Service<NativeMessages>();
 }
 
 void NativeMessages::RunPass() {

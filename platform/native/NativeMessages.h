@@ -1,7 +1,7 @@
 // Native messages: a named message with one text, for the active object of a
 // name, as the native side sends them. Any thread may queue one; they are
 // delivered on the main thread, in the order queued, in the frame's
-// "native-messages" pass (after the network pass, before the per-frame step).
+// NativeMessages pass (after the network pass, before the per-frame step).
 // A message for which no active object of that name exists, or whose object
 // has no receiver of that name, is an engine error that names the message
 // and the object, never the text (it may carry a login token).
@@ -16,21 +16,15 @@ namespace engine::native {
 // Queues a message for the next native-message pass. Any thread.
 void QueueNativeMessage(std::string object, std::string message, std::string text);
 
-// The per-run service that delivers the queue; it joins the pass when made.
-class NativeMessages : public EngineService {
+// The per-run service that delivers the queue in its pass.
+class NativeMessages final : public PassService {
  public:
   explicit NativeMessages(Engine& engine);
-  // Leaves the pass; what is still queued or pending is dropped with the run.
+  // What is still queued or pending is dropped with the run.
   ~NativeMessages() override;
 
-  // Makes the running engine's service when it has none (main thread).
-  static void Start();
-
  private:
-  void RunPass();
-
-  Engine& engine_;
-  int passId_ = 0;
+  void RunPass() override;
 };
 
 }  // namespace engine::native

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/native/NativeMessages.h"
 
@@ -58,7 +59,7 @@ void NativeSide::Configure(NativeScript script) {
 const NativeScript& NativeSide::Script() { return S().script; }
 
 void NativeSide::Record(NativeCall call, const std::string& operation) {
-  NativeMessages::Start();
+  if (Engine* engine = Engine::CurrentOrNull()) engine->Service<NativeMessages>();
   S().calls.push_back(call);
   if (S().observer) S().observer(call);
   auto it = S().script.answers.find(operation);

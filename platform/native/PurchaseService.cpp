@@ -1,5 +1,6 @@
 // The purchase service: requests go to the scripted native side, whose
-// answers are delivered to the listener in the native-message pass.
+// answers are delivered to the listener in the PurchaseAnswers pass, just
+// after the native messages of the frame.
 #include "platform/native/PurchaseService.h"
 
 #include <algorithm>
@@ -22,22 +23,17 @@ struct Due {
   NativeAnswer answer;
 };
 
-// The run's pending answers, delivered in the native-message pass.
-class PurchaseAnswers : public EngineService {
+// The run's pending answers, delivered in their pass.
+class PurchaseAnswers final : public PassService {
  public:
-  explicit PurchaseAnswers(Engine& engine) : engine_(engine) {
-    passId_ = engine_.JoinPass("native-messages", [this] { Deliver(); });
-  }
-  ~PurchaseAnswers() override { engine_.LeavePass(passId_); }
+  explicit PurchaseAnswers(Engine& engine) : PassService(engine, FramePass::PurchaseAnswers) {}
 
   std::vector<Due> due;
   std::vector<std::shared_ptr<StoreController>> controllers;  // alive for the run
   std::vector<std::string> answers;                           // the listener's, in order
 
  private:
-  void Deliver();
-  Engine& engine_;
-  int passId_ = 0;
+  void RunPass() override;  // delivers the answers due
 };
 
 PurchaseAnswers& Pending() { return Engine::Current().Service<PurchaseAnswers>(); }
@@ -81,7 +77,7 @@ void DeliverOne(const Due& d) {
   }
 }
 
-void PurchaseAnswers::Deliver() {
+void PurchaseAnswers::RunPass() {
   const int frame = NativeSide::Frame();
   std::vector<Due> now;
   std::erase_if(due, [&](Due& d) {
@@ -168,8 +164,7 @@ void PurchaseService::Start(ListenerRef listener, const StoreConfiguration& conf
 }
 
 std::vector<std::string> PurchaseService::Answers() {
-  Engine* engine = Engine::CurrentOrNull();
-  PurchaseAnswers* pending = engine ? engine->FindService<PurchaseAnswers>() : nullptr;
+  PurchaseAnswers* pending = Engine::FindCurrentService<PurchaseAnswers>();
   return pending ? pending->answers : std::vector<std::string>{};
 }
 

@@ -10,10 +10,7 @@ bool IsNetworkAddress(const std::string& url) {
 
 }  // namespace
 
-NetService::NetService(Engine& engine)
-    : engine_(engine), passId_(engine.JoinPass("network", [this] { Poll(); })) {}
-
-NetService::~NetService() { engine_.LeavePass(passId_); }
+NetService::NetService(Engine& engine) : PassService(engine, FramePass::Network) {}
 
 void NetService::Start(std::shared_ptr<Transfer> transfer) {
   if (IsNetworkAddress(transfer->url)) {
@@ -25,7 +22,7 @@ void NetService::Start(std::shared_ptr<Transfer> transfer) {
 
 void Start(const std::shared_ptr<Transfer>& transfer) { Engine::Current().Service<NetService>().Start(transfer); }
 
-void NetService::Poll() {
+void NetService::RunPass() {
   std::vector<std::shared_ptr<Transfer>> now;
   now.swap(local_);
   for (const auto& transfer : now) {

@@ -1,4 +1,4 @@
-// NetService: the run's network service. It joins the engine's "network"
+// NetService: the run's network service. It holds the engine's Network
 // pass and moves started transfers there: local addresses complete on the
 // pass after they were started (so requests are asynchronous, as callers
 // expect), network ones through libcurl as their data arrives.
@@ -13,10 +13,9 @@
 
 namespace engine::net {
 
-class NetService : public EngineService {
+class NetService final : public PassService {
  public:
   explicit NetService(Engine& engine);
-  ~NetService() override;
 
   void Start(std::shared_ptr<Transfer> transfer);
   std::size_t ActiveCount() const { return local_.size() + curl_.Count(); }
@@ -25,10 +24,8 @@ class NetService : public EngineService {
   void Wait(int milliseconds);
 
  private:
-  void Poll();
+  void RunPass() override;  // polls the transfers
 
-  Engine& engine_;
-  int passId_;
   std::vector<std::shared_ptr<Transfer>> local_;  // completed on the next poll
   CurlMulti curl_;
 };

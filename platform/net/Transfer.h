@@ -1,6 +1,6 @@
 // Transfer: the state of one fetch, shared by the request object that the
 // caller holds and the network service that performs it. The service
-// completes transfers in the engine's "network" pass, on the main thread.
+// completes transfers in the engine's Network pass, on the main thread.
 // The body is kept in memory, or streamed into a file (BodyFile) with its
 // MD5 taken over exactly the bytes written.
 #pragma once

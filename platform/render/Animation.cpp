@@ -1,29 +1,25 @@
-// Legacy animations and their pass.
+// Legacy animations and their pass (AnimationPass: the run's animations).
 #include "platform/render/Animation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
-#include "platform/render/ParticleSystem.h"
 
 namespace engine {
 namespace {
 
-// The "animation" frame pass: every live animation, in creation order.
-class AnimationPass : public EngineService {
+// The Animation frame pass: every live animation, in creation order.
+class AnimationPass final : public PassService {
  public:
-  explicit AnimationPass(Engine& engine) {
-    engine.JoinPass("animation", [this] { Run(); });
-  }
+  explicit AnimationPass(Engine& engine) : PassService(engine, FramePass::Animation) {}
   void Add(Animation& animation) { animations_.emplace_back(&animation); }
 
  private:
-  void Run() {
+  void RunPass() override {
     std::erase_if(animations_, [](const Ref<Animation>& a) { return !a; });
     const float seconds = Time::FrameSeconds();
     const auto live = animations_;  // events may add or destroy animations
@@ -103,17 +99,6 @@ void Animation::Advance(float seconds) {
   if (playing_ != playingNow) return;
   time_ = to;
   if (to >= length) Stop();
-}
-
-void RegisterAnimationComponents() {
-  ComponentRegistry::Register<Animation>("Animation")
-      .Field("clips", &Animation::clips)
-      .Field("clip", &Animation::clip)
-      .Field("playAutomatically", &Animation::playAutomatically);
-  ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
-      .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("emission", &ParticleSystem::emission)
-      .Field("rate", &ParticleSystem::rate);
 }
 
 }  // namespace engine

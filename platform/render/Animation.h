@@ -69,7 +69,4 @@ class Animation : public Behaviour {
   bool atStart_ = false;  // the events at time 0 are still to fire
 };
 
-// Registers "Animation" and "ParticleSystem" with their scene fields.
-void RegisterAnimationComponents();
-
 }  // namespace engine

@@ -1,29 +1,31 @@
-// Cameras in creation order; the list drops destroyed ones as it goes.
+// Cameras: the pose, the screen ray, and the run's list of cameras in
+// creation order (a per-run service that drops destroyed ones as it goes).
 #include "platform/render/Camera.h"
 
 #include <cmath>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/render/Animation.h"
-#include "platform/render/Collider.h"
 #include "platform/render/LiveList.h"
-#include "platform/render/MeshHolder.h"
-#include "platform/render/Renderer.h"
 
 namespace engine {
 namespace {
 
-std::vector<Ref<Camera>>& Cameras() {
-  static std::vector<Ref<Camera>> cameras;
-  return cameras;
-}
+// The run's cameras, made by the first one.
+class CameraList final : public EngineService {
+ public:
+  explicit CameraList(Engine& /*engine*/) {}
+  std::vector<Ref<Camera>> cameras;
+};
 
 }  // namespace
 
-std::vector<Camera*> Camera::Rendering() { return LiveOf(Cameras()); }
+std::vector<Camera*> Camera::Rendering() {
+  CameraList* list = Engine::FindCurrentService<CameraList>();
+  return list ? LiveOf(list->cameras) : std::vector<Camera*>{};
+}
 
 Vector3 Camera::Position() const { return Owner().GetTransform().Position(); }
 Quaternion Camera::Rotation() const { return Owner().GetTransform().Rotation(); }
@@ -40,29 +42,11 @@ Ray Camera::ScreenPointToRay(float x, float y) const {
   return {Position(), Normalized(Rotation() * local)};
 }
 
-void Camera::Created() { Cameras().emplace_back(this); }
+void Camera::Created() { Engine::Current().Service<CameraList>().cameras.emplace_back(this); }
 
 void Camera::Destroyed() {
-  std::erase_if(Cameras(), [this](const Ref<Camera>& c) { return c.Id() == Id(); });
-}
-
-void RegisterRenderComponents() {
-  ComponentRegistry::Register<Camera>("Camera").Field("fovDegrees", &Camera::fovDegrees);
-  ComponentRegistry::Register<BoxCollider>("BoxCollider")
-      .Field("center", &BoxCollider::center)
-      .Field("size", &BoxCollider::size)
-      .Field("isTrigger", &BoxCollider::isTrigger);
-  ComponentRegistry::Register<Renderer>("Renderer").Field("materials", &Renderer::materials);
-  ComponentRegistry::Register<MeshHolder>("MeshHolder")
-      .Field(
-          "uv",
-          [](MeshHolder& f, const FieldValue& v) {
-            f.SetSharedMesh(std::make_shared<Mesh>(Mesh{FieldCodec<std::vector<Vector2>>::From(v, "uv")}));
-          },
-          [](const MeshHolder& f) {
-            return FieldCodec<std::vector<Vector2>>::To(f.SharedMesh() ? f.SharedMesh()->uv : std::vector<Vector2>{});
-          });
-  RegisterAnimationComponents();
+  CameraList* list = Engine::FindCurrentService<CameraList>();
+  if (list) std::erase_if(list->cameras, [this](const Ref<Camera>& c) { return c.Id() == Id(); });
 }
 
 }  // namespace engine

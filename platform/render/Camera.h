@@ -1,7 +1,8 @@
 // Camera: a view of the scene with a vertical field of view in degrees,
 // looking along its object's forward axis from its object's position.
 // Camera::Rendering lists the cameras the engine renders with: enabled
-// cameras on active objects, in the order they were created.
+// cameras on active objects of the running engine, in the order they were
+// created (the list is the run's: it ends with the engine).
 #pragma once
 
 #include <vector>
@@ -36,9 +37,5 @@ class Camera : public Behaviour {
   void Created() override;
   void Destroyed() override;
 };
-
-// Registers the render layer's component types ("Camera", "BoxCollider",
-// "Renderer", "MeshHolder", "Animation", "ParticleSystem").
-void RegisterRenderComponents();
 
 }  // namespace engine

@@ -1,21 +1,17 @@
-// Box colliders: world boxes, ray hits and overlaps.
+// Box colliders: world boxes, ray hits and overlaps; the list of them is the
+// collider pointer pass's.
 #include "platform/render/Collider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/IndexedList.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/ColliderPointer.h"
 
 namespace engine {
 namespace {
-
-IndexedList<BoxCollider>& Colliders() {
-  static IndexedList<BoxCollider> colliders;
-  return colliders;
-}
 
 float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
@@ -74,15 +70,21 @@ bool BoxCollider::Overlaps(const BoxCollider& other) const {
   return BoxesOverlap(a0, a1, b0, b1);
 }
 
-std::vector<BoxCollider*> BoxCollider::Live() { return Colliders().Live(); }
-
-void BoxCollider::CollectLive(std::vector<BoxCollider*>& live) { Colliders().CollectLive(live); }
-
-void BoxCollider::Created() {
-  Colliders().Add(*this, listSlot_);
-  StartColliderEvents();
+std::vector<BoxCollider*> BoxCollider::Live() {
+  std::vector<BoxCollider*> live;
+  CollectLive(live);
+  return live;
 }
 
-void BoxCollider::Destroyed() { Colliders().Remove(*this, listSlot_); }
+void BoxCollider::CollectLive(std::vector<BoxCollider*>& live) {
+  live.clear();
+  if (auto* colliders = Engine::FindCurrentService<ColliderPointer>()) colliders->CollectLive(live);
+}
+
+void BoxCollider::Created() { Engine::Current().Service<ColliderPointer>().Add(*this); }
+
+void BoxCollider::Destroyed() {
+  if (list_) list_->Remove(*this);
+}
 
 }  // namespace engine

@@ -3,8 +3,12 @@
 // the object's point `center` and its size is `size` times the object's world
 // scale (rotation is not applied). A trigger box reports overlaps.
 //
-// ColliderEvents: what the collider pointer pass (ColliderPointer.cpp) tells
-// every component on a collider's object that implements it.
+// The run's colliders are listed by the collider pointer pass (ColliderPointer,
+// ColliderPointer.h): a collider joins when created, which makes the pass,
+// and leaves when destroyed.
+//
+// ColliderEvents: what the collider pointer pass tells every component on a
+// collider's object that implements it.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +20,8 @@
 #include "platform/render/Camera.h"
 
 namespace engine {
+
+class ColliderPointer;
 
 class BoxCollider : public Behaviour {
  public:
@@ -38,7 +44,8 @@ class BoxCollider : public Behaviour {
            bMin.z <= aMax.z;
   }
 
-  // Enabled colliders on active objects, in creation order.
+  // Enabled colliders on active objects of the running engine, in creation
+  // order (none when no engine runs).
   static std::vector<BoxCollider*> Live();
   // The same into `live` (its old content is dropped).
   static void CollectLive(std::vector<BoxCollider*>& live);
@@ -48,7 +55,9 @@ class BoxCollider : public Behaviour {
   void Destroyed() override;
 
  private:
-  std::size_t listSlot_ = 0;  // index in the list of colliders
+  friend class ColliderPointer;
+  ColliderPointer* list_ = nullptr;  // the run's list it joined (the service outlives the scene)
+  std::size_t listSlot_ = 0;         // index in that list
 };
 
 class ColliderEvents {
@@ -64,9 +73,5 @@ class ColliderEvents {
   virtual void OverlapBegan(BoxCollider& /*other*/) {}  // another box entered this trigger box
   virtual void OverlapEnded(BoxCollider& /*other*/) {}  // it left
 };
-
-// Starts the collider pointer and overlap pass for this run (colliders do
-// this when created).
-void StartColliderEvents();
 
 }  // namespace engine

@@ -1,12 +1,15 @@
-// The collider pass: the pointer ray from the first rendering camera, the
-// hover and press tracking over colliders, and trigger overlaps. Every
-// component of the object that implements ColliderEvents hears each event.
+// The collider pointer pass: the pointer ray from the first rendering
+// camera, the hover and press tracking over colliders, and trigger overlaps.
+// Every component of the object that implements ColliderEvents hears each
+// event.
 //
 // Each frame the world boxes of the live colliders are computed once; the
 // ray is tested against them, and they serve the overlaps too unless a
 // pointer event ran code that may have moved them. Overlaps go through a
 // grid laid over the trigger boxes: only pairs with a trigger in them are
 // ever tested, and only those sharing a cell.
+#include "platform/render/ColliderPointer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -137,23 +140,19 @@ class TriggerGrid {
   std::vector<std::size_t> items_;  // box indices, cell by cell
 };
 
-class ColliderPass final : public EngineService {
- public:
-  explicit ColliderPass(Engine& engine)
-      : engine_(engine), passId_(engine.JoinPass("pointer", [this] { Run(); })) {}
-  ~ColliderPass() override { engine_.LeavePass(passId_); }
+}  // namespace
 
- private:
-  void Run() {
-    GatherBoxes();
+struct ColliderPointer::Tracking {
+  void Run(ColliderPointer& list) {
+    GatherBoxes(list);
     heard_ = false;
     RunPointer();
-    if (heard_) GatherBoxes();  // a pointer event may have moved, added or switched off colliders
+    if (heard_) GatherBoxes(list);  // a pointer event may have moved, added or switched off colliders
     RunOverlaps();
   }
 
-  void GatherBoxes() {
-    BoxCollider::CollectLive(live_);
+  void GatherBoxes(ColliderPointer& list) {
+    list.CollectLive(live_);
     boxes_.clear();
     for (BoxCollider* c : live_) {
       WorldBox box{c, &c->Owner(), {}, {}, c->isTrigger, true};
@@ -271,8 +270,6 @@ class ColliderPass final : public EngineService {
     Tell(refB, [&](ColliderEvents& e) { began ? e.OverlapBegan(*refA) : e.OverlapEnded(*refA); });
   }
 
-  Engine& engine_;
-  int passId_;
   Ref<BoxCollider> hovered_;
   Ref<BoxCollider> pressed_;
   std::vector<Pair> overlapping_;  // sorted
@@ -286,8 +283,18 @@ class ColliderPass final : public EngineService {
   std::vector<Pair> begun_;
 };
 
-}  // namespace
+ColliderPointer::ColliderPointer(Engine& engine)
+    : PassService(engine, FramePass::ColliderPointer), tracking_(std::make_unique<Tracking>()) {}
 
-void StartColliderEvents() { Engine::Current().Service<ColliderPass>(); }
+ColliderPointer::~ColliderPointer() = default;
+
+void ColliderPointer::Add(BoxCollider& collider) {
+  collider.list_ = this;
+  colliders_.Add(collider, collider.listSlot_);
+}
+
+void ColliderPointer::Remove(BoxCollider& collider) { colliders_.Remove(collider, collider.listSlot_); }
+
+void ColliderPointer::RunPass() { tracking_->Run(*this); }
 
 }  // namespace engine

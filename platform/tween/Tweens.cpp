@@ -1,5 +1,5 @@
 // The tween system of one engine run: the run's tweens, stepped in the
-// "tweens" pass in the order made. A step only marks tweens that end or are
+// Tweens pass in the order made. A step only marks tweens that end or are
 // killed and drops them once it is over, so callbacks may make or kill
 // tweens freely; tweens made during a step wait for the next frame.
 #include "platform/tween/Tweens.h"
@@ -41,12 +41,10 @@ struct TweenState {
   bool Running() const { return !ended && (!hasTarget || group); }
 };
 
-class TweenSystem final : public EngineService {
+class TweenSystem final : public PassService {
  public:
-  explicit TweenSystem(Engine& engine)
-      : engine_(engine), passId_(engine.JoinPass("tweens", [this] { Step(); })) {}
+  explicit TweenSystem(Engine& engine) : PassService(engine, FramePass::Tweens) {}
   ~TweenSystem() override {
-    engine_.LeavePass(passId_);
     // The tweens go last, with the table already empty: a callback that a
     // tween drops and that stops a tween then finds none.
     tweens_.clear();
@@ -75,11 +73,9 @@ class TweenSystem final : public EngineService {
   std::size_t RunningCount() const;
 
  private:
-  void Step();
+  void RunPass() override;  // steps the tweens
   void Advance(TweenState& t);
 
-  Engine& engine_;
-  int passId_;
   // The tweens by id (nodes stay put: callbacks may add), their nodes drawn
   // from blocks of their own so that tweens made together lie together.
   std::pmr::unsynchronized_pool_resource nodes_;
@@ -105,7 +101,7 @@ std::size_t TweenSystem::RunningCount() const {
   return running;
 }
 
-void TweenSystem::Step() {
+void TweenSystem::RunPass() {
   const std::uint64_t frame = Time::FrameNumber();
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -142,10 +138,7 @@ TweenSystem& System() {
 }
 
 // The current run's tween system when one was made, else nullptr.
-TweenSystem* FindSystem() {
-  Engine* engine = Engine::CurrentOrNull();
-  return engine ? engine->FindService<TweenSystem>() : nullptr;
-}
+TweenSystem* FindSystem() { return Engine::FindCurrentService<TweenSystem>(); }
 
 TweenState* FindRunning(TweenId id) {
   TweenSystem* system = FindSystem();

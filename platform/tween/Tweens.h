@@ -1,5 +1,5 @@
 // Tweens: the tweening entry points — delayed calls, alpha-group fades,
-// completion callbacks. Tweens run in the engine's "tweens" frame pass, in
+// completion callbacks. Tweens run in the engine's Tweens frame pass, in
 // the order made; the running engine gets its own tween system on first use
 // and drops it (callbacks and all) when its run ends.
 //

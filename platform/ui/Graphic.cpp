@@ -6,9 +6,12 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Hooks.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/ui/CanvasPass.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UiPointer.h"
 
 namespace engine {
 namespace {
@@ -92,7 +95,7 @@ void Graphic::UnregisterDirtyCallback(int id) {
 void Graphic::SetDirty(Mark mark) {
   if (mark == Mark::Vertices) {
     verticesDirty_ = true;
-    if (!canvasQueued_) detail::QueueForCanvas(*this);
+    if (!canvasQueued_ && canvas_) canvas_->Queue(*this);
   }
   if (marking_ == 0) {
     std::erase_if(callbacks_, [](const auto& c) { return c->removedAt != 0 || !c->holder; });
@@ -153,10 +156,13 @@ void Graphic::RebuildIfDirty() {
 }
 
 void Graphic::Created() {
-  JoinCanvasPass(*this);
-  JoinUiPointer(*this);
+  Engine& engine = Engine::Current();
+  engine.Service<CanvasQueue>().Add(*this);
+  engine.Service<UiPointerList>().Add(*this);
 }
 
-void Graphic::Destroyed() { LeaveUiPointer(*this); }
+void Graphic::Destroyed() {
+  if (uiList_) uiList_->Remove(*this);
+}
 
 }  // namespace engine

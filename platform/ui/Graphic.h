@@ -5,11 +5,14 @@
 // dropped once the component is destroyed. A colour change marks the
 // vertices; setting an unchanged value marks nothing.
 //
-// After AfterFrame the canvas pass rebuilds every live graphic whose
-// vertices are marked: PopulateMesh fills the stream, then each MeshEffect
-// on the object, in component order, rewrites it. Marking the vertices puts
-// the graphic on the pass's list of marked graphics, so a frame visits only
-// those (and the graphics whose fields can change unseen, such as a text).
+// After AfterFrame the canvas pass (CanvasQueue, CanvasPass.h) rebuilds
+// every live graphic whose vertices are marked: PopulateMesh fills the
+// stream, then each MeshEffect on the object, in component order, rewrites
+// it. Marking the vertices puts the graphic on the pass's list of marked
+// graphics, so a frame visits only those (and the graphics whose fields can
+// change unseen, such as a text). A graphic joins the run's canvas pass and
+// the UI pointer's list of graphics (UiPointerList, UiPointer.h) when
+// created, and leaves that list when destroyed.
 //
 // MeshEffect: a component that rewrites its object's graphic's stream.
 // Enabling or disabling one marks that graphic's vertices.
@@ -28,10 +31,8 @@
 
 namespace engine {
 
-namespace detail {
 class CanvasQueue;
 class UiPointerList;
-}
 
 class MeshEffect : public Behaviour {
  public:
@@ -92,8 +93,8 @@ class Graphic : public Behaviour {
   void Destroyed() override;
 
  private:
-  friend class detail::CanvasQueue;
-  friend class detail::UiPointerList;
+  friend class CanvasQueue;
+  friend class UiPointerList;
   struct DirtyCallback {
     int id;
     Mark mark;
@@ -111,23 +112,13 @@ class Graphic : public Behaviour {
   std::vector<std::unique_ptr<DirtyCallback>> callbacks_;
   int marking_ = 0;            // SetDirty calls running (callbacks may mark again)
   std::uint64_t markSerial_ = 0;
-  std::uint64_t canvasOrder_ = 0;  // place in the canvas pass (1, 2, ... by creation); 0: not joined
-  detail::CanvasQueue* canvas_ = nullptr;  // the pass it joined (the run's service outlives the scene)
-  bool canvasQueued_ = false;      // on the canvas pass's list of marked graphics
-  std::size_t uiSlot_ = 0;         // index in the UI pointer pass's list of graphics
-  bool graphicBefore_ = false;     // another graphic came before it on its object when it was created
+  std::uint64_t canvasOrder_ = 0;    // place in the canvas pass (1, 2, ... by creation); 0: not joined
+  CanvasQueue* canvas_ = nullptr;    // the pass it joined (the run's service outlives the scene)
+  bool canvasQueued_ = false;        // on the canvas pass's list of marked graphics
+  UiPointerList* uiList_ = nullptr;  // the run's list of graphics it joined (outlives the scene too)
+  std::size_t uiSlot_ = 0;           // index in that list
+  bool graphicBefore_ = false;       // another graphic came before it on its object when it was created
   std::vector<CanvasVertex> built_;
 };
-
-// Adds `graphic` to this run's canvas rebuild pass (graphics do this when created).
-void JoinCanvasPass(Graphic& graphic);
-// Adds `graphic` to the graphics the UI pointer pass tests, and takes it out.
-void JoinUiPointer(Graphic& graphic);
-void LeaveUiPointer(Graphic& graphic);
-
-namespace detail {
-// Puts a joined graphic whose vertices were marked on the canvas pass's list.
-void QueueForCanvas(Graphic& graphic);
-}  // namespace detail
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Pointer events of the canvas UI, and the interfaces that receive them.
-// The UI pointer pass (UiPointer.cpp) runs before the per-frame step: it
-// finds the topmost UI node under the pointer (the last in tree order whose
+// The UI pointer pass (UiPointerPass, UiPointer.h) runs before the per-frame
+// step: it finds the topmost UI node under the pointer (the last in tree order whose
 // rectangle holds it, among live graphics) and sends each event to the
 // nearest object at or above that node that has a receiver of its kind,
 // to every receiver on that object:
@@ -25,8 +25,8 @@ class SceneObject;
 
 constexpr float kDragThreshold = 10.0f;
 
-// The base of every receiver below: making one while an engine runs starts
-// that run's UI pointer pass, which then runs every frame.
+// The base of every receiver below: making one while an engine runs makes
+// that run's UiPointerPass, which then runs every frame.
 class UiPointerReceiver {
  protected:
   UiPointerReceiver();
@@ -87,8 +87,5 @@ class ScrollReceiver : public UiPointerReceiver {
   virtual ~ScrollReceiver() = default;
   virtual void Scrolled(const PointerEvent& event) = 0;
 };
-
-// Starts this run's UI pointer pass (every receiver does this when made).
-void StartUiPointerPass();
 
 }  // namespace engine

@@ -15,9 +15,7 @@
 
 namespace engine {
 
-namespace detail {
 class UiPointerList;
-}
 
 class RectLayout : public Component {
  public:
@@ -47,7 +45,7 @@ class RectLayout : public Component {
   Rect CanvasRect() const;
 
  private:
-  friend class detail::UiPointerList;
+  friend class UiPointerList;
   // CanvasRect, computed once for each `serial` (the UI pointer pass asks
   // for every rectangle with one serial while nothing can move them).
   const Rect& CanvasRectOnce(std::uint64_t serial) const;

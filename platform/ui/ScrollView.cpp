@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/UiPointer.h"
 
 namespace engine {
 namespace {
@@ -136,7 +138,7 @@ void ScrollView::Scrolled(const PointerEvent& event) {
   SetContentPosition(position);
 }
 
-void ScrollView::Created() { StartUiPointerPass(); }
+void ScrollView::Created() { Engine::Current().Service<UiPointerPass>(); }
 
 void ScrollView::AfterFrame() {
   ListenToScrollbars();

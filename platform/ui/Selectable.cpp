@@ -1,8 +1,10 @@
 // Selectables: interactability through the alpha groups, and the state tint.
 #include "platform/ui/Selectable.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/AlphaGroup.h"
+#include "platform/ui/UiPointer.h"
 
 namespace engine {
 
@@ -44,7 +46,7 @@ void Selectable::StateTransition(State state) {
   }
 }
 
-void Selectable::Created() { StartUiPointerPass(); }
+void Selectable::Created() { Engine::Current().Service<UiPointerPass>(); }
 void Selectable::AfterFrame() { ApplyState(); }
 
 void Selectable::PointerEntered(const PointerEvent&) {

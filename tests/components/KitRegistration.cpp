@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/KitComponents.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Values.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/launcher/LauncherMainProbe.h"

@@ -10,7 +10,7 @@
 #include "launcher/LuaBindingLists.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/script/Adapters.h"
 #include "platform/script/LuaVm.h"

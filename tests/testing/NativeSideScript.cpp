@@ -1,5 +1,6 @@
 #include "tests/testing/NativeSideScript.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/NativeSide.h"
 
@@ -55,7 +56,7 @@ NativeSideScript& NativeSideScript::UseSdkExitWindow(bool on) {
 
 void NativeSideScript::Apply() const {
   engine::native::NativeSide::Configure(script_);
-  engine::native::NativeMessages::Start();
+  if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->Service<engine::native::NativeMessages>();
 }
 
 std::string NativeSideScript::Json() const { return engine::json::Write(engine::native::WriteNativeScript(script_), true); }

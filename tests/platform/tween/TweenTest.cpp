@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -126,7 +127,7 @@ TEST_F(TweenTest, TweensMadeDuringAFrameStartCountingFromTheNextFrame) {
     if (firedAt.size() < 3) Tweens::After(5, again, true);
   };
   bool made = false;
-  const int pass = scene.GetEngine().JoinPass("frame", [&] {
+  const int pass = scene.GetEngine().JoinPass(engine::FramePass::Frame, [&] {
     if (!std::exchange(made, true)) Tweens::After(5, again, true);
   });
   scene.RunFor(20, kFrame);

@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 #include "tests/testing/TestScene.h"
+#include "tests/testing/UiNode.h"
 
 namespace {
 
@@ -25,19 +26,9 @@ using engine::PointerButton;
 using engine::RectLayout;
 using engine::SceneObject;
 
-constexpr double kFrame = 1.0 / 16.0;
+using testing_support::UiNode;
 
-// A node of `size` whose lower-left corner is at `at` on the canvas.
-SceneObject& Node(const char* name, engine::Vector2 at, engine::Vector2 size, SceneObject* parent = nullptr) {
-  SceneObject& o = SceneObject::Create(name, parent);
-  auto& layout = o.Add<RectLayout>();
-  layout.pivot = {0, 0};
-  layout.anchorMin = layout.anchorMax = {0, 0};
-  layout.anchoredPosition = at;
-  layout.sizeDelta = size;
-  o.Add<engine::Image>();
-  return o;
-}
+constexpr double kFrame = 1.0 / 16.0;
 
 void Tap(testing_support::TestScene& scene, float x, float y) {
   Input::QueuePointer({x, y});
@@ -49,9 +40,9 @@ void Tap(testing_support::TestScene& scene, float x, float y) {
 
 TEST(UiPointerTest, ATapClicksTheTopmostButtonUnlessAnAlphaGroupForbidsIt) {
   testing_support::TestScene scene;
-  SceneObject& panel = Node("Panel", {0, 0}, {200, 200});
-  auto& under = Node("Under", {0, 0}, {100, 100}, &panel).Add<engine::Button>();
-  auto& over = Node("Over", {50, 50}, {100, 100}, &panel).Add<engine::Button>();
+  SceneObject& panel = UiNode("Panel", {0, 0}, {200, 200});
+  auto& under = UiNode("Under", {0, 0}, {100, 100}, &panel).Add<engine::Button>();
+  auto& over = UiNode("Over", {50, 50}, {100, 100}, &panel).Add<engine::Button>();
   int underClicks = 0, overClicks = 0;
   under.AddHandler([&] { ++underClicks; });
   over.AddHandler([&] { ++overClicks; });
@@ -69,7 +60,7 @@ TEST(UiPointerTest, ATapClicksTheTopmostButtonUnlessAnAlphaGroupForbidsIt) {
 
 TEST(UiPointerTest, APressReleasedElsewhereDoesNotClickAndAToggleFlipsOnAClick) {
   testing_support::TestScene scene;
-  auto& toggle = Node("Toggle", {0, 0}, {50, 50}).Add<engine::Toggle>();
+  auto& toggle = UiNode("Toggle", {0, 0}, {50, 50}).Add<engine::Toggle>();
   std::vector<bool> heard;
   toggle.onValueChanged.Add([&](bool on) { heard.push_back(on); });
   scene.Step(1, kFrame);
@@ -87,8 +78,8 @@ TEST(UiPointerTest, APressReleasedElsewhereDoesNotClickAndAToggleFlipsOnAClick) 
 TEST(UiPointerTest, AnElasticViewSpringsBackAfterADragAndAClampedOneNeverLeaves) {
   for (auto type : {engine::ScrollView::MovementType::Elastic, engine::ScrollView::MovementType::Clamped}) {
     testing_support::TestScene scene;
-    SceneObject& view = Node("View", {0, 0}, {100, 100});
-    SceneObject& content = Node("Content", {0, 0}, {100, 300}, &view);
+    SceneObject& view = UiNode("View", {0, 0}, {100, 100});
+    SceneObject& content = UiNode("Content", {0, 0}, {100, 300}, &view);
     content.Get<RectLayout>()->anchoredPosition = {0, -200};  // top edges together
     auto& scroll = view.Add<engine::ScrollView>();
     scroll.content = content.Get<RectLayout>();
@@ -121,7 +112,7 @@ TEST(UiPointerTest, AnElasticViewSpringsBackAfterADragAndAClampedOneNeverLeaves)
 
 TEST(UiPointerTest, TheStateTintStaysApartFromTheColourAndReachesTheVertices) {
   testing_support::TestScene scene;
-  SceneObject& node = Node("Button", {0, 0}, {50, 50});
+  SceneObject& node = UiNode("Button", {0, 0}, {50, 50});
   auto& image = *node.Get<engine::Image>();
   image.SetColor({1, 0, 0, 1});
   auto& button = node.Add<engine::Button>();
@@ -140,8 +131,8 @@ TEST(UiPointerTest, TheStateTintStaysApartFromTheColourAndReachesTheVertices) {
 
 TEST(UiPointerTest, ScrollBarsShowThePositionAndMoveTheContent) {
   testing_support::TestScene scene;
-  SceneObject& view = Node("View", {0, 0}, {100, 100});
-  SceneObject& content = Node("Content", {0, 0}, {100, 400}, &view);
+  SceneObject& view = UiNode("View", {0, 0}, {100, 100});
+  SceneObject& content = UiNode("Content", {0, 0}, {100, 400}, &view);
   content.Get<RectLayout>()->anchoredPosition = {0, -300};  // top edges together
   auto& scroll = view.Add<engine::ScrollView>();
   scroll.content = content.Get<RectLayout>();
@@ -189,7 +180,7 @@ class PointerLog final : public engine::Behaviour,
 TEST(UiPointerTest, AReceiverOnAnImageHearsThePointerWithoutAnyButtonInTheScene) {
   testing_support::TestScene scene;
   std::vector<std::string> log;
-  Node("Picture", {0, 0}, {50, 50}).Add<PointerLog>().log = &log;
+  UiNode("Picture", {0, 0}, {50, 50}).Add<PointerLog>().log = &log;
   scene.Step(1, kFrame);
   Input::QueuePointer({10, 10});
   scene.Step(1, kFrame);
@@ -219,7 +210,7 @@ TEST(UiPointerTest, TheTopmostNodeIsTheLastInTreeOrderHoweverTheTreeWasMadeAndCh
   testing_support::TestScene scene;
   std::vector<PointerLog*> logs;
   auto node = [&](const char* name, engine::Vector2 at, engine::Vector2 size, SceneObject* parent) -> SceneObject& {
-    SceneObject& o = Node(name, at, size, parent);
+    SceneObject& o = UiNode(name, at, size, parent);
     logs.push_back(&o.Add<PointerLog>());
     return o;
   };
