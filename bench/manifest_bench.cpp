@@ -1,7 +1,9 @@
 // bench_manifest: the patch manifest at 1,000, 10,000 and 100,000 entries.
 // Phases: parse the server's manifest, compare it with the local one and mark
-// (half of the files changed), write the marked local manifest, index both
-// (their first look-up by name), then the look-ups a download makes per file,
+// (half of the files changed), write the marked local manifest, the first
+// look-up by name in each (a walk: a manager indexes its entries once its
+// walks have read as many slots as that, so within the look-ups that follow),
+// then the look-ups a download makes per file,
 // for every marked file in turn (the next marked file, its server size, its
 // server entry, its state set back, its sign and size taken from the
 // server's). Each size runs one warm-up and then a number of trials; the
@@ -56,8 +58,8 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The first look-up in each manager, which indexes its entries: one that
-// finds an entry both list, so that no miss walks the list.
+// The first look-up in each manager: one that finds an entry both list in
+// their first slot, so that no walk reads further.
 void IndexBoth(const FileMgr& local, const FileMgr& server) {
   const std::string first = "bundle_0.orbel";
   if (!local.GetFile("/", first) || !server.GetFile("/", first)) throw std::runtime_error("BENCH: no " + first);
@@ -135,7 +137,7 @@ Phases Run(int count, int trials, const std::string& path) {
   PrintPhase("parse", count, phases.parse);
   PrintPhase("compare", count, phases.compare);
   PrintPhase("flush", count, phases.flush);
-  PrintPhase("index", count, phases.index);
+  PrintPhase("first", count, phases.index);  // the first look-up in each
   std::printf("  %-8s p50 %9.3f ms %8.1f ns/file over %d files, %.2f x parse per entry   trials:", "look-ups",
               Median(phases.lookups), LookUpsPerFile(phases), phases.files,
               LookUpsPerFile(phases) / (Median(phases.parse) * 1e6 / count));

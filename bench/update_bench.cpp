@@ -32,7 +32,8 @@
 //     beside the sample's): at most 1.2 x a start on the sample's store of
 //     8 entries (served beside it), both whole processes; and its peak
 //     resident size over the small start's, per further entry, at most 5 x
-//     that entry's text in the manifest;
+//     that entry's text in the manifest (each peak the median of 5 runs,
+//     the two stores' runs interleaved);
 //   - 200 of the 8,000 small files changed, a patch on that store: at most
 //     3 x the baseline fetching and hashing just the 200.
 // Every download of the player ends with its sync of the store to disk.
@@ -41,9 +42,12 @@
 // at the player's fixed 60 frames per second and one in resumable mode.
 //
 //   bench_update [--quick | --smallest] [--big-mib N] [--files N] [--file-kib N] [--trials N]
+//                [--only large-store]
 //   (--files N: the smaller count; the larger is 4 x N, of which N / 10 change
 //   for the patch on the large store; --smallest: 1 MiB, 10 and 40 files of
-//   1 KiB, one trial, for CI to keep the program running)
+//   1 KiB, one trial, for CI to keep the program running; --only large-store:
+//   the starts on the large store and its patch alone, without the idle
+//   launch, the large file and the other small-file patches)
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,12 +83,14 @@ constexpr double kMiB = 1048576.0;
 constexpr int kLargerFilesFactor = 4;
 constexpr int kSampleSeconds = 5;
 constexpr double kPeakAllowanceMiB = 2;  // over idle, for a download in either mode
+constexpr int kStorePeakRuns = 5;        // peak runs per store for the large store's memory figure
 
 struct Sizes {
   int bigMiB = 256;       // the one large file
   int smallFiles = 2000;  // the smaller count of small files; the larger is 4 x this
   int smallKiB = 8;       // the size of each
   int trials = 3;         // timed trials after the warm-up
+  bool largeStoreOnly = false;  // --only large-store
 };
 
 int PositiveArg(int argc, char** argv, int& i) {
@@ -110,10 +116,14 @@ Sizes ParseSizes(int argc, char** argv) {
       s.smallKiB = PositiveArg(argc, argv, i);
     } else if (a == "--trials") {
       s.trials = PositiveArg(argc, argv, i);
+    } else if (a == "--only" && i + 1 < argc && std::string(argv[i + 1]) == "large-store") {
+      s.largeStoreOnly = true;
+      ++i;
     } else {
       throw std::invalid_argument(
           "unknown option " + a +
-          " (bench_update [--quick | --smallest] [--big-mib N] [--files N] [--file-kib N] [--trials N])");
+          " (bench_update [--quick | --smallest] [--big-mib N] [--files N] [--file-kib N] [--trials N]"
+          " [--only large-store])");
     }
   }
   return s;
@@ -498,12 +508,25 @@ void BenchLargeStore(const Target& t, const Sizes& s, int more) {
   PrintRatio("large store / 8 entries", starts[1].Median() / starts[0].Median(), 1.2,
              "the manifest read and parsed once per check, nothing else grows with the store");
   if (CanMeasurePeaks()) {
-    const double smallPeak = StartOnCurrentStore(t, SmallSiteApp(t), Store(t), true).peakMiB;
-    const double largePeak = StartOnCurrentStore(t, EngineApp(t), LargeStore(t), true).peakMiB;
+    // One run's peak moves by a few hundred KiB from run to run: the median
+    // of several, the two stores' runs interleaved.
+    std::vector<double> smallPeaks, largePeaks;
+    for (int run = 0; run < kStorePeakRuns; ++run) {
+      smallPeaks.push_back(StartOnCurrentStore(t, SmallSiteApp(t), Store(t), true).peakMiB);
+      largePeaks.push_back(StartOnCurrentStore(t, EngineApp(t), LargeStore(t), true).peakMiB);
+    }
+    const double smallPeak = bench::Percentile(smallPeaks, 0.5);
+    const double largePeak = bench::Percentile(largePeaks, 0.5);
     const double perEntry = (largePeak - smallPeak) * kMiB / more;
     const double textPerEntry = static_cast<double>(largeText - smallText) / more;
-    std::printf("  peak resident (one run each): %.1f MiB with 8 entries, %.1f MiB with %d: %.0f bytes per further "
-                "entry, its text %.0f bytes\n", smallPeak, largePeak, more + 8, perEntry, textPerEntry);
+    std::printf("  peak resident (median of %d runs each, interleaved): %.2f MiB with 8 entries, %.2f MiB with %d: "
+                "%.0f bytes per further entry, its text %.0f bytes\n",
+                kStorePeakRuns, smallPeak, largePeak, more + 8, perEntry, textPerEntry);
+    std::printf("  %-34s", "peaks, 8 entries (MiB):");
+    for (const double peak : smallPeaks) std::printf(" %.2f", peak);
+    std::printf("\n  %-34s", "peaks, large store (MiB):");
+    for (const double peak : largePeaks) std::printf(" %.2f", peak);
+    std::printf("\n");
     PrintRatio("memory per entry / its text", perEntry / textPerEntry, 5.0,
                "one parsed manifest at a time, held as a tree of the entries' values");
   }
@@ -631,6 +654,7 @@ void BenchTarget(const Target& t, const Sizes& s) {
   WriteApps(t);
   examples::WriteSampleCdn(t.cdn, t.baseUrl, 1);
   FillStore(t);
+  if (s.largeStoreOnly) return BenchLargeStore(t, s, kLargerFilesFactor * s.smallFiles);
   const double idleMiB = bench::CanMeasurePeak() ? IdlePeakMiB(t) : 0;
   std::printf("\n== %s at %s\nidle player (a launch on a current store, no download): peak resident %.1f MiB "
               "(p50 of 3)\n",

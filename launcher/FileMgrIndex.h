@@ -1,5 +1,6 @@
 // The manifest's look-ups without a walk per query: EntryIndex finds the
-// first entry of a (sub-directory, name) and MarkCursor the first entry still
+// first entry of a (sub-directory, name) (after the first few look-ups,
+// which walk) and MarkCursor the first entry still
 // marked for download, both giving exactly what a walk of "Files" in slot
 // order gives (holes skipped; an entry whose "NM" or "SD" is not a text
 // matches nothing; an entry whose key cannot be read throws where the walk
@@ -57,6 +58,10 @@ EntryAt Walk(const engine::json::Node::Array& slots, std::string_view subdir, st
 class EntryIndex {
  public:
   // The first entry of `files` (the manifest's "Files" value) with this key.
+  // Until `files` is indexed, look-ups walk, and the index is built once the
+  // walks it would have spared (those of hits) have read as many slots as it
+  // holds: a start on a current store asks for a handful of files, found
+  // early in the list or not at all, and builds no index.
   EntryAt Find(const engine::json::NodePtr& files, std::string_view subdir, std::string_view name);
   // Indexes `files` anew. With `strict`, first throws as the walk does at the
   // first entry whose key cannot be read (for callers that must fail before
@@ -71,17 +76,20 @@ class EntryIndex {
   void Added(const engine::json::NodePtr& files);
 
  private:
-  // One slot of the open-addressing table: a key's hash and the slot of its
-  // first entry. The key itself is read from the entry at each probe, so a
-  // bucket whose entry was renamed, deleted or replaced matches nothing.
+  // One slot of the open-addressing table, in eight bytes (the index lives
+  // beside every entry of the manifest): the low 32 bits of a key's hash and
+  // the slot of its first entry. The key itself is read from the entry at
+  // each probe, so a bucket whose entry was renamed, deleted or replaced
+  // matches nothing.
   struct Bucket {
-    std::uint64_t hash = 0;
-    std::size_t slot = kEmpty;
+    std::uint32_t hash = 0;
+    std::uint32_t slot = kEmptyBucket;
   };
+  static constexpr std::uint32_t kEmptyBucket = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
 
   // The bucket holding this key among `slots`, or the empty bucket where it would go.
-  Bucket& Probe(const engine::json::Node::Array& slots, std::uint64_t hash, std::string_view subdir,
+  Bucket& Probe(const engine::json::Node::Array& slots, std::uint32_t hash, std::string_view subdir,
                 std::string_view name) const;
   void Add(const engine::json::Node::Array& slots, std::size_t slot, bool strict);
   void Grow(std::size_t size);
@@ -91,6 +99,7 @@ class EntryIndex {
   engine::json::NodePtr files_;  // the node indexed, held so that its identity stays meaningful
   std::size_t size_ = 0;         // its slot count when indexed
   std::size_t unreadable_ = kEmpty;  // first slot a walk throws at
+  std::size_t walked_ = 0;           // slots read by walks since the last rebuild
 };
 
 // The first slot that may still be marked for download: no filled slot

@@ -17,6 +17,7 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/json/Json.h"
+#include "platform/json/NodeSlabs.h"
 
 namespace engine::json {
 namespace {
@@ -124,12 +125,15 @@ NodePtr Convert(const Json::Value& value) {
 // document order, containers exactly as long as they are). Integers from 0
 // to 255 are shared nodes within one text, and so is a member's string equal
 // to the last string read under the same key (a manifest's entries mostly
-// share their sub-directory): scalar nodes never change.
+// share their sub-directory): scalar nodes never change. A large text's
+// nodes (a manifest's) are made in the reader's slabs (NodeSlabs.h): no
+// malloc header per node, and none of them in the heap among the strings.
 class FastReader {
  public:
-  explicit FastReader(std::string_view text) : text_(text) {}
+  explicit FastReader(std::string_view text) : text_(text), slabs_(text.size() >= kSlabsFrom) {}
 
   NodePtr Read() {
+    const detail::SlabArena::Scope scope(arena_);
     SkipBlanks();
     NodePtr root = Value(0);
     SkipBlanks();
@@ -139,6 +143,12 @@ class FastReader {
  private:
   static constexpr std::size_t kMaxDepth = 200;
   static constexpr std::size_t kRememberedKeys = 8;  // keys whose last string is kept for sharing
+  static constexpr std::size_t kSlabsFrom = 64 * 1024;  // text bytes from which nodes are made in slabs
+
+  NodePtr Make(Node::Value value) const {
+    if (!slabs_) return std::make_shared<Node>(std::move(value));
+    return std::allocate_shared<Node>(detail::SlabAllocator<Node>(), std::move(value));
+  }
 
   bool More() const { return at_ < text_.size(); }
   char Peek() const { return text_[at_]; }
@@ -158,11 +168,11 @@ class FastReader {
       case '[': return depth < kMaxDepth ? ArrayValue(depth) : nullptr;
       case '"': {
         std::string_view text;
-        return String(text) ? MakeString(std::string(text)) : nullptr;
+        return String(text) ? Make(std::string(text)) : nullptr;
       }
-      case 't': return Word("true") ? MakeBool(true) : nullptr;
-      case 'f': return Word("false") ? MakeBool(false) : nullptr;
-      case 'n': return Word("null") ? MakeNull() : nullptr;
+      case 't': return Word("true") ? Make(true) : nullptr;
+      case 'f': return Word("false") ? Make(false) : nullptr;
+      case 'n': return Word("null") ? Make(std::monostate()) : nullptr;
       default: return Integer();
     }
   }
@@ -198,10 +208,10 @@ class FastReader {
     const std::size_t count = at_ - digits;
     if (count == 0 || (text_[digits] == '0' && (count > 1 || negative))) return nullptr;
     if (More() && (Peek() == '.' || Peek() == 'e' || Peek() == 'E')) return nullptr;
-    if (negative) return MakeInt(-value);
-    if (value > 255) return MakeInt(value);
+    if (negative) return Make(-value);
+    if (value > 255) return Make(value);
     NodePtr& shared = small_[static_cast<std::size_t>(value)];
-    if (!shared) shared = MakeInt(value);
+    if (!shared) shared = Make(value);
     return shared;
   }
 
@@ -223,7 +233,7 @@ class FastReader {
     std::vector<NodePtr>& scratch = scratchItems_[depth];
     Node::Array items(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
     scratch.clear();
-    return std::make_shared<Node>(Node::Value(std::move(items)));
+    return Make(std::move(items));
   }
 
   NodePtr ObjectValue(std::size_t depth) {
@@ -252,7 +262,7 @@ class FastReader {
     members.reserve(scratch.size());
     for (auto& [key, value] : scratch) members.emplace_back(key, std::move(value));
     scratch.clear();
-    return std::make_shared<Node>(Node::Value(std::move(members)));
+    return Make(std::move(members));
   }
 
   // At a '"': a member's string, the node of the last string under `key` when the text is the same.
@@ -261,7 +271,7 @@ class FastReader {
     if (!String(text)) return nullptr;
     auto last = std::find_if(lastStrings_.begin(), lastStrings_.end(), [&](const auto& s) { return s.first == key; });
     if (last != lastStrings_.end() && last->second->AsString() == text) return last->second;
-    NodePtr node = MakeString(std::string(text));
+    NodePtr node = Make(std::string(text));
     if (last != lastStrings_.end()) {
       last->second = node;
     } else if (lastStrings_.size() < kRememberedKeys) {
@@ -286,7 +296,9 @@ class FastReader {
     return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
   }
 
+  detail::SlabArena arena_;  // the open slab, let go when the reader ends
   std::string_view text_;
+  bool slabs_;               // nodes in slabs (a large text) or one by one
   std::size_t at_ = 0;
   std::vector<std::vector<NodePtr>> scratchItems_;  // per depth: the items of the array being read
   std::vector<std::vector<std::pair<std::string_view, NodePtr>>> scratchMembers_;  // likewise for objects

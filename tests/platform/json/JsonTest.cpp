@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,58 @@ TEST(JsonParse, RepeatedMemberStringsShareOneNode) {
   EXPECT_EQ(files->At(1)->Get("SD")->AsString(), "/");
   files->At(0)->Set("SD", MakeString("/"));
   EXPECT_EQ(Write(files), text);
+}
+
+// A large text (a manifest of thousands of entries) is read into nodes made
+// in blocks of the reader's own: each node stays whole for as long as any
+// pointer holds it, in another tree or on another thread, and a text the
+// plain reader gives up on late reads whole all the same.
+TEST(JsonParse, ALargeTextsNodesLiveAsLongAsTheyAreHeld) {
+  std::string text = R"({"Size":0,"Files":[)";
+  for (int i = 0; i < 5000; ++i) {
+    if (i > 0) text += ',';
+    text += R"({"NM":"file_)" + std::to_string(i) + R"(.bin","SD":"/","SI":"0123456789abcdef0123456789abcde)" +
+            std::to_string(i % 10) + R"(","ST":0,"SZ":)" + std::to_string(1000 + i) + "}";
+  }
+  text += "]}";
+  ASSERT_GT(text.size(), 256u * 1024);
+
+  const NodePtr kept = MakeObject();
+  {
+    const NodePtr tree = Parse(text);
+    EXPECT_EQ(Write(tree), text);
+    const NodePtr& files = tree->Get("Files");
+    kept->Set("first", files->At(0));
+    kept->Set("sign", files->At(4999)->Get("SI"));
+    kept->Set("size", files->At(2500)->Get("SZ"));
+  }
+  EXPECT_EQ(Write(kept->Get("first")), R"({"NM":"file_0.bin","SD":"/","SI":"0123456789abcdef0123456789abcde0","ST":0,"SZ":1000})");
+  EXPECT_EQ(kept->Get("sign")->AsString(), "0123456789abcdef0123456789abcde9");
+  EXPECT_EQ(kept->Get("size")->AsInt(), 3500);
+
+  // Entries let go on four threads at once, beside the tree's own end here.
+  std::vector<std::thread> threads;
+  {
+    const NodePtr tree = Parse(text);
+    const Node::Array entries = tree->Get("Files")->Items();
+    for (int t = 0; t < 4; ++t) {
+      Node::Array share(entries.begin() + t * 1250, entries.begin() + (t + 1) * 1250);
+      threads.emplace_back([share = std::move(share)]() mutable {
+        for (NodePtr& entry : share) {
+          EXPECT_TRUE(entry->Get("NM")->AsString().starts_with("file_"));
+          entry.reset();
+        }
+      });
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  // An escape in the last entry: the full reader reads the whole text.
+  std::string late = text;
+  late.replace(late.rfind("file_4999"), 9, "file_\\u00414999");
+  const NodePtr mended = Parse(late);
+  EXPECT_EQ(mended->Get("Files")->Size(), 5000u);
+  EXPECT_EQ(mended->Get("Files")->At(4999)->Get("NM")->AsString(), "file_A4999.bin");
 }
 
 TEST(JsonNode, IntegerReadingRule) {
