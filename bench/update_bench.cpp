@@ -35,7 +35,9 @@
 //     that entry's text in the manifest (each peak the median of 5 runs,
 //     the two stores' runs interleaved);
 //   - 200 of the 8,000 small files changed, a patch on that store: at most
-//     3 x the baseline fetching and hashing just the 200.
+//     3 x the baseline fetching and hashing just the 200 (also printed, with
+//     no goal: the patch's p50 less that of a start on the same store, which
+//     holds the loading screen's fixed 0.1 s wait, beside the baseline).
 // Every download of the player ends with its sync of the store to disk.
 // Also printed: the player in resumable mode on the large file (no goal: the
 // launcher looks at a job once a second), and for 2,000 files a 5 s sample
@@ -546,6 +548,13 @@ void BenchLargeStore(const Target& t, const Sizes& s, int more) {
   RunTrials(kinds, s.trials);
   PrintRatio("engine mode / baseline", kinds[1].Median() / kinds[0].Median(), 3.0,
              "the store check trusts the files this run verified and hashes the others on several cores");
+  // The run holds a start on this store, whose loading screen waits a fixed
+  // 0.1 s of real time before the check: what the patch adds to it, beside
+  // the same baseline.
+  const double start = starts[1].Median();
+  std::printf("  of which a start on this store (measured above, no download): p50 %.3f s\n", start);
+  PrintRatio("(engine mode - that start) / baseline", (kinds[1].Median() - start) / kinds[0].Median(), 0,
+             "no goal: what the patch adds to a start, with the store check and the sync");
 }
 
 // ---- the large file ----------------------------------------------------------------------
