@@ -8,7 +8,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/render/LiveList.h"
 
 namespace engine {
 namespace {
@@ -17,6 +16,17 @@ namespace {
 class CameraList final : public EngineService {
  public:
   explicit CameraList(Engine& /*engine*/) {}
+
+  // The cameras that render, in order; the handles of destroyed ones are dropped.
+  std::vector<Camera*> Live() {
+    std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
+    std::vector<Camera*> live;
+    for (const Ref<Camera>& c : cameras) {
+      if (c->IsLive()) live.push_back(c.Get());
+    }
+    return live;
+  }
+
   std::vector<Ref<Camera>> cameras;
 };
 
@@ -24,7 +34,7 @@ class CameraList final : public EngineService {
 
 std::vector<Camera*> Camera::Rendering() {
   CameraList* list = Engine::FindCurrentService<CameraList>();
-  return list ? LiveOf(list->cameras) : std::vector<Camera*>{};
+  return list ? list->Live() : std::vector<Camera*>{};
 }
 
 Vector3 Camera::Position() const { return Owner().GetTransform().Position(); }
